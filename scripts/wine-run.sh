@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs a Windows program under wine64 in the project's own prefix.
+#   wine-run.sh --init         create the prefix (once) and start a persistent wineserver
+#   wine-run.sh PROGRAM ARGS   run PROGRAM in the prefix
+set -eu
+: "${TORVA_WINEPREFIX:=$(pwd)/wineprefix}"
+export WINEPREFIX="$TORVA_WINEPREFIX"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
+
+init_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # One creator at a time: parallel tests would otherwise race on a new prefix.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$WINE" wineboot -i >/dev/null 2>&1 || true
+    "$WINESERVER" -w
+  fi
+  flock -u 9
+}
+
+if [ "${1:-}" = "--init" ]; then
+  init_prefix
+  # Keeps the server (and with it named objects' namespace) alive between tests.
+  "$WINESERVER" -p 120 >/dev/null 2>&1 || true
+  exit 0
+fi
+[ -f "$WINEPREFIX/system.reg" ] || init_prefix
+exec "$WINE" "$@"

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Starts and stops a local test service: start runs the command detached,
+records its pid and waits until its port accepts connections; stop ends it."""
+
+import argparse
+import os
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+
+def port_open(port):
+    with socket.socket() as s:
+        s.settimeout(0.2)
+        return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+def stop(directory, name):
+    pid_file = os.path.join(directory, name + ".pid")
+    try:
+        pid = int(open(pid_file).read())
+    except (OSError, ValueError):
+        return 0
+    try:
+        os.killpg(pid, signal.SIGTERM)
+        for _ in range(50):
+            os.killpg(pid, 0)
+            time.sleep(0.1)
+        os.killpg(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    os.unlink(pid_file)
+    return 0
+
+
+def start(directory, name, port, command):
+    os.makedirs(directory, exist_ok=True)
+    stop(directory, name)
+    log = open(os.path.join(directory, name + ".log"), "ab")
+    proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
+                            stdin=subprocess.DEVNULL, start_new_session=True)
+    with open(os.path.join(directory, name + ".pid"), "w") as f:
+        f.write(str(proc.pid))
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        if proc.poll() is not None:
+            sys.exit("%s exited with %d; see %s.log" % (name, proc.returncode, name))
+        if port_open(port):
+            return 0
+        time.sleep(0.1)
+    sys.exit("%s did not open port %d" % (name, port))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("action", choices=["start", "stop"])
+    ap.add_argument("--dir", required=True)
+    ap.add_argument("--name", required=True)
+    ap.add_argument("--port", type=int)
+    ap.add_argument("command", nargs=argparse.REMAINDER)
+    a = ap.parse_args()
+    if a.action == "stop":
+        return stop(a.dir, a.name)
+    cmd = a.command[1:] if a.command[:1] == ["--"] else a.command
+    return start(a.dir, a.name, a.port, cmd)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
