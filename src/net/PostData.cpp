@@ -1,0 +1,56 @@
+#include "net/PostData.h"
+
+#include <curl/curl.h>
+
+#include "core/StringConv.h"
+#include "net/CurlHandle.h"
+
+namespace {
+
+constexpr long kHttpStatusNone = 0;  // the transfer failed
+
+size_t AppendChunk(char* data, size_t size, size_t count, void* target) {
+    const size_t bytes = size * count;
+    auto* response = static_cast<std::vector<unsigned char>*>(target);
+    try {
+        response->insert(response->end(), data, data + bytes);
+    } catch (...) {
+        return 0;  // out of memory: libcurl aborts the transfer
+    }
+    return bytes;
+}
+
+}  // namespace
+
+long PostData(const std::wstring& url, const void* body, size_t bodySize, long connectTimeoutSec,
+              long totalTimeoutSec, std::vector<unsigned char>& response) {
+    const std::string ansiUrl = torva::WideToAnsi(url);
+    torva::unique_curl curl(curl_easy_init());
+    if (!curl) return kHttpStatusNone;
+    torva::unique_curl_slist headers;
+    if (!torva::AppendHeader(headers, "Content-Type: application/octet-stream") ||
+        !torva::AppendHeader(headers, "User-Agent: Mozilla/4.0"))
+        return kHttpStatusNone;
+
+    CURL* h = curl.get();
+    const bool configured =
+        curl_easy_setopt(h, CURLOPT_URL, ansiUrl.c_str()) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(bodySize)) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, totalTimeoutSec) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeoutSec) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendChunk) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &response) == CURLE_OK &&
+        // No proxy at all, not even one named by the environment.
+        curl_easy_setopt(h, CURLOPT_PROXY, "") == CURLE_OK &&
+        // Several uploads may time out at once; never signal the process.
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    if (!configured) return kHttpStatusNone;
+
+    if (curl_easy_perform(h) != CURLE_OK) return kHttpStatusNone;
+    long status = kHttpStatusNone;
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return kHttpStatusNone;
+    return status;
+}

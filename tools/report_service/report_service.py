@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""Local report service for tests.
+
+POST /report takes one binary report message, checks its CRC-32 (bytes 6..end
+followed by the report key), decrypts bytes 14..end (AES-128-CBC, key and IV =
+report key), strips the padding, splits the block table and decodes the public
+block (type 4) and the install-tool block (type 0x2072). Every accepted report
+is appended to the store as one JSON line. The answer is the 7-byte response
+header followed by "[common]" / "result=1".
+
+Control (for tests):
+  POST /control   JSON {"mode": M, "delay": seconds, "count": n}
+      modes: ok, bad_crc, bad_length, bad_version, short, result2, garbage,
+             http500 (valid accepting body with status 500), hold (no answer
+             until POST /release or "delay" seconds), slow (valid answer after
+             "delay" seconds), close (drop the connection without answering).
+      "count": how many reports use the mode before it falls back to ok
+      (omitted: until changed).
+  POST /release   ends every held request (they then get a valid answer).
+  GET  /state     JSON {"mode", "held", "received", "answered", "rejected"}.
+  GET  /records   stored records as a JSON list;  DELETE /records empties them.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import struct
+import sys
+import threading
+import time
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+PUBLIC_BLOCK = 4
+INSTALL_TOOL_BLOCK = 0x2072
+HEADER_SIZE = 14
+HOLD_LIMIT = 60.0  # a held request is answered at the latest after this
+
+
+class DecodeError(Exception):
+    pass
+
+
+class Reader:
+    """Little-endian field reader over one block's bytes."""
+
+    def __init__(self, data, mask):
+        self.data = data
+        self.pos = 0
+        self.mask = mask
+
+    def take(self, n):
+        if self.pos + n > len(self.data):
+            raise DecodeError("field runs past the block end at %d" % self.pos)
+        out = self.data[self.pos:self.pos + n]
+        self.pos += n
+        return out
+
+    def byte(self):
+        return self.take(1)[0]
+
+    def word(self):
+        return struct.unpack("<H", self.take(2))[0]
+
+    def dword(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def sdword(self):
+        return struct.unpack("<i", self.take(4))[0]
+
+    def qword(self):
+        return struct.unpack("<q", self.take(8))[0]
+
+    def string(self):
+        length = self.word()
+        raw = bytes(b ^ self.mask for b in self.take(length))
+        return raw.decode("utf-8")
+
+    def guid(self):
+        length = self.word()
+        if length != 16:
+            raise DecodeError("guid field of length %d" % length)
+        return self.take(16).hex().upper()
+
+    def done(self):
+        if self.pos != len(self.data):
+            raise DecodeError("%d bytes left over in block" % (len(self.data) - self.pos))
+
+
+def decode_public(r):
+    return {
+        "uuid": r.guid(),
+        "version": [r.dword(), r.dword(), r.dword(), r.dword()],
+        "product_kind": r.byte(),
+        "reserved_word": r.word(),
+        "reserved_1": r.dword(),
+        "time": r.dword(),
+        "reserved_2": r.dword(),
+        "trailer": r.string(),
+    }
+
+
+def decode_install_tool(r):
+    return {
+        "field_a": r.sdword(),
+        "config_version": r.sdword(),
+        "action": r.sdword(),
+        "value": r.sdword(),
+        "os_kind": r.qword(),
+        "did": r.string(),
+        "elapsed": r.sdword(),
+        "company": r.sdword(),
+        "tryno": r.sdword(),
+        "constant": r.qword(),
+        "admin": r.sdword(),
+        "file_name": r.string(),
+        "option": r.sdword(),
+    }
+
+
+def decode_message(msg, key, mask):
+    """Returns the decoded report as a dict or raises DecodeError."""
+    if len(msg) < HEADER_SIZE + 16:
+        raise DecodeError("message of %d bytes is too short" % len(msg))
+    total, checksum, version, key_tag, report_class, count = struct.unpack_from("<HIBIBH", msg, 0)
+    if total != len(msg):
+        raise DecodeError("length field %d, received %d" % (total, len(msg)))
+    expected = zlib.crc32(msg[6:] + key) & 0xFFFFFFFF
+    if checksum != expected:
+        raise DecodeError("checksum %08x, expected %08x" % (checksum, expected))
+    if version != 3:
+        raise DecodeError("format version %d" % version)
+    cipher_part = msg[HEADER_SIZE:]
+    if len(cipher_part) % 16:
+        raise DecodeError("encrypted region is not a multiple of 16")
+    decryptor = Cipher(algorithms.AES(key), modes.CBC(key)).decryptor()
+    plain = msg[:HEADER_SIZE] + decryptor.update(cipher_part) + decryptor.finalize()
+    pad = plain[-1]
+    if not 1 <= pad <= 16 or plain[-pad:] != bytes([pad]) * pad:
+        raise DecodeError("bad padding")
+    body_end = len(plain) - pad
+    table_end = HEADER_SIZE + 8 * count
+    if count == 0 or table_end > body_end:
+        raise DecodeError("block table of %d entries does not fit" % count)
+    blocks = []
+    expected_offset = table_end
+    for i in range(count):
+        offset, length = struct.unpack_from("<II", plain, HEADER_SIZE + 8 * i)
+        if offset != expected_offset or offset + length > body_end or length < 2:
+            raise DecodeError("block %d at %d+%d is out of place" % (i, offset, length))
+        expected_offset = offset + length
+        blocks.append(plain[offset:offset + length])
+    if expected_offset != body_end:
+        raise DecodeError("%d bytes between the blocks and the padding" % (body_end - expected_offset))
+
+    record = {"key_tag": key_tag, "report_class": report_class, "block_count": count,
+              "length": len(msg), "padding": pad, "block_types": [], "block_offsets": []}
+    for i, block in enumerate(blocks):
+        block_type = struct.unpack_from("<H", block, 0)[0]
+        record["block_types"].append(block_type)
+        record["block_offsets"].append(struct.unpack_from("<I", plain, HEADER_SIZE + 8 * i)[0])
+        r = Reader(block[2:], mask)
+        if block_type == PUBLIC_BLOCK:
+            record["public"] = decode_public(r)
+        elif block_type == INSTALL_TOOL_BLOCK:
+            record["install"] = decode_install_tool(r)
+        else:
+            raise DecodeError("unknown block type %d" % block_type)
+        r.done()
+    return record
+
+
+def response_message(body):
+    """7-byte header (length, version 3, CRC-32 of the body) and the body."""
+    crc = zlib.crc32(body) & 0xFFFFFFFF
+    return struct.pack("<HBI", 7 + len(body), 3, crc) + body
+
+
+ACCEPT_BODY = b"[common]\r\nresult=1\r\n"
+
+
+class State:
+    def __init__(self, store):
+        self.lock = threading.Lock()
+        self.store = store
+        self.mode = "ok"
+        self.delay = 0.0
+        self.count = None
+        self.release = threading.Event()
+        self.held = 0
+        self.received = 0
+        self.answered = 0
+        self.rejected = 0
+
+    def take_mode(self):
+        with self.lock:
+            mode, delay = self.mode, self.delay
+            if self.count is not None:
+                self.count -= 1
+                if self.count <= 0:
+                    self.mode, self.delay, self.count = "ok", 0.0, None
+            return mode, delay
+
+    def append(self, record):
+        with self.lock:
+            with open(self.store, "a", encoding="utf-8") as f:
+                f.write(json.dumps(record, ensure_ascii=False) + "\n")
+
+    def records(self):
+        with self.lock:
+            try:
+                with open(self.store, encoding="utf-8") as f:
+                    return [json.loads(line) for line in f if line.strip()]
+            except FileNotFoundError:
+                return []
+
+    def clear(self):
+        with self.lock:
+            open(self.store, "w").close()
+            self.received = self.answered = self.rejected = 0
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "ReportService/1"
+
+    def log_message(self, fmt, *args):
+        sys.stdout.write("%s %s\n" % (datetime.datetime.now().isoformat(), fmt % args))
+        sys.stdout.flush()
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def send(self, status, body, content_type="application/octet-stream"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def send_json(self, obj, status=200):
+        self.send(status, json.dumps(obj, ensure_ascii=False).encode("utf-8"), "application/json")
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        return self.rfile.read(length) if length else b""
+
+    def do_GET(self):
+        if self.path == "/records":
+            return self.send_json(self.state.records())
+        if self.path == "/state":
+            s = self.state
+            with s.lock:
+                return self.send_json({"mode": s.mode, "held": s.held, "received": s.received,
+                                       "answered": s.answered, "rejected": s.rejected})
+        self.send(404, b"")
+
+    def do_DELETE(self):
+        if self.path == "/records":
+            self.state.clear()
+            return self.send_json({"ok": True})
+        self.send(404, b"")
+
+    def do_POST(self):
+        body = self.read_body()
+        if self.path == "/control":
+            return self.control(body)
+        if self.path == "/release":
+            self.state.release.set()
+            return self.send_json({"ok": True})
+        if self.path == "/report":
+            return self.report(body)
+        self.send(404, b"")
+
+    def control(self, body):
+        try:
+            req = json.loads(body or b"{}")
+        except ValueError:
+            return self.send_json({"error": "bad json"}, 400)
+        s = self.state
+        with s.lock:
+            s.mode = req.get("mode", "ok")
+            s.delay = float(req.get("delay", 0))
+            s.count = req.get("count")
+            s.release.clear()
+        self.log_message("control: mode=%s delay=%s count=%s", s.mode, s.delay, s.count)
+        self.send_json({"ok": True})
+
+    def report(self, msg):
+        s = self.state
+        mode, delay = s.take_mode()
+        with s.lock:
+            s.received += 1
+        try:
+            record = decode_message(msg, self.server.key, self.server.mask)
+        except (DecodeError, UnicodeDecodeError, struct.error) as e:
+            with s.lock:
+                s.rejected += 1
+            self.log_message("rejected report of %d bytes: %s", len(msg), e)
+            return self.send(400, response_message(b"[common]\r\nresult=0\r\n"))
+        record["received_at"] = time.time()
+        record["mode"] = mode
+        s.append(record)
+        self.log_message("report: action=%s value=%s company=%s", record.get("install", {}).get("action"),
+                         record.get("install", {}).get("value"), record.get("install", {}).get("company"))
+
+        if mode == "hold":
+            with s.lock:
+                s.held += 1
+            s.release.wait(delay if delay > 0 else HOLD_LIMIT)
+            with s.lock:
+                s.held -= 1
+        elif mode == "slow":
+            time.sleep(delay)
+        elif mode == "close":
+            self.close_connection = True
+            return
+        # Counted before the bytes go out: a client that has its answer always
+        # finds the count raised.
+        with s.lock:
+            s.answered += 1
+        self.answer(mode)
+
+    def answer(self, mode):
+        good = response_message(ACCEPT_BODY)
+        if mode == "bad_crc":
+            msg = bytearray(good)
+            msg[3] ^= 0xFF
+            return self.send(200, bytes(msg))
+        if mode == "bad_length":
+            msg = bytearray(good)
+            struct.pack_into("<H", msg, 0, len(good) + 1)
+            return self.send(200, bytes(msg))
+        if mode == "bad_version":
+            msg = bytearray(good)
+            msg[2] = 2
+            return self.send(200, bytes(msg))
+        if mode == "short":
+            return self.send(200, response_message(b""))
+        if mode == "result2":
+            return self.send(200, response_message(b"[common]\r\nresult=2\r\n"))
+        if mode == "garbage":
+            return self.send(200, b"<html>not a report answer</html>")
+        if mode == "http500":
+            return self.send(500, good)
+        return self.send(200, good)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--port", type=int, default=18233)
+    ap.add_argument("--deploy", required=True, help="deploy.json of the build")
+    ap.add_argument("--store", help="JSON-lines file of accepted reports")
+    a = ap.parse_args()
+    info = json.load(open(a.deploy, encoding="utf-8"))
+    store = a.store or os.path.join(os.environ.get("TORVA_SERVICES_DIR", "."), "report_records.jsonl")
+    os.makedirs(os.path.dirname(os.path.abspath(store)), exist_ok=True)
+
+    server = ThreadingHTTPServer(("127.0.0.1", a.port), Handler)
+    server.daemon_threads = True
+    server.key = info["report_key"].encode("ascii")
+    server.mask = int(info["string_mask"])
+    server.state = State(store)
+    print("report service on 127.0.0.1:%d, store %s" % (a.port, store), flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
