@@ -17,7 +17,7 @@ constexpr wchar_t kEntryName[] = L"InstallTool";
 // The authorized applications of the current profile, or null.
 torva::ComPtr<INetFwAuthorizedApplications> OpenAuthorizedApplications() {
     torva::ComPtr<INetFwMgr> manager;
-    if (FAILED(::CoCreateInstance(kClsidFwMgr, nullptr, CLSCTX_INPROC_SERVER, IID_INetFwMgr,
+    if (FAILED(::CoCreateInstance(kClsidFwMgr, nullptr, CLSCTX_INPROC_SERVER, __uuidof(INetFwMgr),
                                   manager.put_void())))
         return {};
     torva::ComPtr<INetFwPolicy> policy;
@@ -48,7 +48,7 @@ void AuthorizeInFirewall(const std::wstring& path) {
 
     torva::ComPtr<INetFwAuthorizedApplication> entry;
     if (FAILED(::CoCreateInstance(kClsidFwAuthorizedApplication, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_INetFwAuthorizedApplication, entry.put_void())))
+                                  __uuidof(INetFwAuthorizedApplication), entry.put_void())))
         return;
     torva::UniqueBstr name(kEntryName);
     if (FAILED(entry->put_ProcessImageFileName(image.get())) || FAILED(entry->put_Name(name.get())))

@@ -1,0 +1,6 @@
+#include "core/KAppModule.h"
+
+KAppModule& KAppModule::Instance() {
+    static KAppModule module;
+    return module;
+}
