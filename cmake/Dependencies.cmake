@@ -4,6 +4,9 @@ if(NOT EXISTS ${_deps_file})
   message(FATAL_ERROR "Dependencies for ${TORVA_ARCH} are missing: run scripts/bootstrap.sh ${TORVA_ARCH}")
 endif()
 include(${_deps_file})
+include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)
+torva_delay_import(crypt32)
+torva_delay_import(bcrypt)
 
 add_library(torva::crypto STATIC IMPORTED GLOBAL)
 set_target_properties(torva::crypto PROPERTIES
@@ -16,7 +19,7 @@ set_target_properties(torva::curl PROPERTIES
   IMPORTED_LOCATION ${TORVA_CURL_ROOT}/lib/libcurl.a
   INTERFACE_INCLUDE_DIRECTORIES ${TORVA_CURL_ROOT}/include
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "ws2_32;crypt32;bcrypt;advapi32")
+  INTERFACE_LINK_LIBRARIES "ws2_32;delay::crypt32;delay::bcrypt;advapi32")
 
 add_library(torva::tinyxml STATIC IMPORTED GLOBAL)
 set_target_properties(torva::tinyxml PROPERTIES

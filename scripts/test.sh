@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Everything from a clean clone: toolchain and dependencies, both targets, all tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/bootstrap.sh"
+
+echo "== building the shipped i686 executable"
+cmake --preset i686 >/dev/null
+cmake --build --preset i686
+
+echo "== building x86_64 with tests"
+cmake --preset x86_64-debug >/dev/null
+cmake --build --preset x86_64-debug
+
+# GUI tests need a display; without one, a private Xvfb serves this run.
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  sleep 1
+fi
+prefix="$root/build/x86_64-debug/wineprefix"
+cleanup() {
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+echo "== running the tests under wine64"
+ctest --preset x86_64-debug "$@"
