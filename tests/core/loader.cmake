@@ -1,0 +1,11 @@
+# Path macros, the module loader and the process starters, run against the
+# test packets of tools/packets.
+torva_add_gtest(NAME core_loader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PathMacrosTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LoaderTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/PacketFixture.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/CoreTestMain.cpp
+  OWN_MAIN)
+target_compile_definitions(test_core_loader PRIVATE
+  TORVA_PACKETS_DIR="${CMAKE_BINARY_DIR}/tools/packets")
+add_dependencies(test_core_loader packet_exe packet_dll torvapdf)
