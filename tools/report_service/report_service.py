@@ -19,6 +19,9 @@ Control (for tests):
   POST /release   ends every held request (they then get a valid answer).
   GET  /state     JSON {"mode", "held", "received", "answered", "rejected"}.
   GET  /records   stored records as a JSON list;  DELETE /records empties them.
+  GET  /records?flat=1   one line per record: tab-separated name=value pairs
+                  (nested names joined by ".", lists by ",").
+  POST /echo      answers with the request's header lines and body.
 """
 
 import argparse
@@ -179,6 +182,21 @@ def response_message(body):
     return struct.pack("<HBI", 7 + len(body), 3, crc) + body
 
 
+def flatten(record, prefix=""):
+    """One record as tab-separated name=value pairs; lists joined by commas."""
+    out = []
+    for key in sorted(record):
+        value = record[key]
+        name = prefix + key
+        if isinstance(value, dict):
+            out.append(flatten(value, name + "."))
+        elif isinstance(value, list):
+            out.append("%s=%s" % (name, ",".join(str(v) for v in value)))
+        else:
+            out.append("%s=%s" % (name, value))
+    return "\t".join(x for x in out if x)
+
+
 ACCEPT_BODY = b"[common]\r\nresult=1\r\n"
 
 
@@ -252,6 +270,9 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path == "/records":
             return self.send_json(self.state.records())
+        if self.path == "/records?flat=1":
+            lines = [flatten(r) for r in self.state.records()]
+            return self.send(200, "".join(l + "\n" for l in lines).encode("utf-8"), "text/plain")
         if self.path == "/state":
             s = self.state
             with s.lock:
@@ -274,6 +295,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_json({"ok": True})
         if self.path == "/report":
             return self.report(body)
+        if self.path == "/echo":
+            # The request head as received, for checks of the client's headers.
+            head = "".join("%s: %s\n" % (k, v) for k, v in self.headers.items())
+            return self.send(200, head.encode("latin-1") + b"\n" + body, "text/plain")
         self.send(404, b"")
 
     def control(self, body):

@@ -1,0 +1,12 @@
+// The test executables link with -municode, so their entry is wmain. The
+// transfer library is initialised once, as the program's entry does.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+int wmain(int argc, wchar_t** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    curl_global_cleanup();
+    return result;
+}
