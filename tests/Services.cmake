@@ -14,3 +14,20 @@ torva_add_service(NAME packet PORT 18232
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/packet_service/packet_service.py
           --port 18232 --root ${TORVA_SERVICES_DIR}/packets
           --docs ${CMAKE_SOURCE_DIR}/tools/packet_service/docs)
+
+# Configuration service: signs the configuration of a company id with the test
+# key of the variant; tests install configurations and failure modes through
+# its control endpoints.
+torva_add_service(NAME config PORT 18231
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/config_service/config_service.py
+          --port 18231 --deploy ${_deploy_json}
+          --configs ${CMAKE_SOURCE_DIR}/tools/config_service/configs)
+
+# City lookup service: answers the 28-byte city request; each endpoint runs as
+# its own service so that tests can make one of them misbehave.
+torva_add_service(NAME city1 PORT 18234
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/city_service/city_service.py
+          --port 18234 --deploy ${_deploy_json})
+torva_add_service(NAME city2 PORT 18235
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/city_service/city_service.py
+          --port 18235 --deploy ${_deploy_json})
