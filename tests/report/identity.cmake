@@ -1,0 +1,6 @@
+# Machine identity: the text rules on fixed inputs, and the registry tokens and
+# hardware digest on the machine the tests run on.
+torva_add_gtest(NAME report_identity OWN_MAIN SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/IdentityTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MachineIdentityTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IdentityTestMain.cpp)
