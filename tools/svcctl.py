@@ -59,11 +59,13 @@ def main():
     ap.add_argument("--dir", required=True)
     ap.add_argument("--name", required=True)
     ap.add_argument("--port", type=int)
-    ap.add_argument("command", nargs=argparse.REMAINDER)
-    a = ap.parse_args()
+    # The service's own command follows "--"; a REMAINDER positional after the
+    # action would swallow the options above, so split before parsing.
+    argv = sys.argv[1:]
+    cmd = argv[argv.index("--") + 1:] if "--" in argv else []
+    a = ap.parse_args(argv[:argv.index("--")] if "--" in argv else argv)
     if a.action == "stop":
         return stop(a.dir, a.name)
-    cmd = a.command[1:] if a.command[:1] == ["--"] else a.command
     return start(a.dir, a.name, a.port, cmd)
 
 
