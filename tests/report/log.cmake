@@ -1,0 +1,4 @@
+# The install log and the crash filter.
+torva_add_gtest(NAME report_log OWN_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogTest.cpp ${CMAKE_CURRENT_LIST_DIR}/KDumpMgrTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LogTestMain.cpp)
