@@ -1,0 +1,63 @@
+# The install configuration, condition expressions and check leaves.
+
+set(_rules_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(_deploy_json ${TORVA_GENERATED}/deploy.json)
+set(_signer ${CMAKE_SOURCE_DIR}/tools/config_service/sign_config.py)
+
+# Signed bodies made with this build's test key, for the offline tests and the
+# benchmark: the sample configuration and a 64 KB one.
+add_custom_command(
+  OUTPUT ${_rules_gen}/sample.body
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_rules_gen}
+  COMMAND ${TORVA_PYTHON} ${_signer} --deploy ${_deploy_json} --variant 0
+          -o ${_rules_gen}/sample.body ${CMAKE_SOURCE_DIR}/tools/config_service/configs/240.xml
+  DEPENDS ${_deploy_json} ${_signer} ${CMAKE_SOURCE_DIR}/tools/config_service/configs/240.xml
+  COMMENT "Signing the sample configuration")
+add_custom_command(
+  OUTPUT ${_rules_gen}/bench.xml ${_rules_gen}/bench.body
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_rules_gen}
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
+          ${_rules_gen}/bench.xml
+  COMMAND ${TORVA_PYTHON} ${_signer} --deploy ${_deploy_json} --variant 0
+          -o ${_rules_gen}/bench.body ${_rules_gen}/bench.xml
+  DEPENDS ${_deploy_json} ${_signer} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
+  COMMENT "Signing the benchmark configuration")
+add_custom_target(rules_signed_configs DEPENDS ${_rules_gen}/sample.body ${_rules_gen}/bench.body)
+add_dependencies(rules_signed_configs torva)
+
+# The proxy code of the network layer is not in the tree yet; until it is, the
+# tests link a direct-connection stand-in.
+set(_rules_link_stubs "")
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/net/ApplyProxy.cpp)
+  set(_rules_link_stubs ${CMAKE_CURRENT_SOURCE_DIR}/ApplyProxyStandIn.cpp)
+endif()
+
+torva_add_gtest(NAME rules
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/RsaPublicTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ConfigDecodingTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ConfigParseTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ExpressionTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/EvaluateConditionTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CheckLeafTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/RulesRobustnessTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp
+    ${_rules_link_stubs}
+  LABELS unit)
+add_dependencies(test_rules rules_signed_configs)
+
+torva_add_gtest(NAME rules_config_http
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/LoadConfigHttpTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp
+    ${_rules_link_stubs}
+  LABELS net
+  SERVICES config)
+
+# Timing of decoding and parsing a 64 KB configuration and of condition
+# evaluation; run by hand, not by CTest.
+add_executable(bench_rules ${CMAKE_CURRENT_SOURCE_DIR}/RulesBenchmark.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp ${_rules_link_stubs})
+target_link_libraries(bench_rules PRIVATE torva_testenv)
+target_link_options(bench_rules PRIVATE -municode)
+add_dependencies(bench_rules rules_signed_configs)
