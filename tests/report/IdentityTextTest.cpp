@@ -23,13 +23,13 @@ void PutIdentityText(std::vector<uint8_t>& data, int firstWord, const std::strin
 
 TEST(IdentifyData, SerialAndModelWordsHighByteFirst) {
     std::vector<uint8_t> data(512, 0);
-    PutIdentityText(data, 10, "      WD-WCC4E1234567");                     // 20 characters
+    PutIdentityText(data, 10, "     WD-WCC4E1234567");  // 20 characters
     PutIdentityText(data, 27, "WDC WD10EZEX-00BN5A0                    ");  // 40 characters
     PutIdentityText(data, 47, "NOT PART OF THE MODEL");
 
     const torva::DiskIdentity id = torva::ParseIdentifyData(data.data(), data.size());
     // Only trailing white space goes; drives right-justify serials.
-    EXPECT_EQ("      WD-WCC4E1234567", id.strSerial);
+    EXPECT_EQ("     WD-WCC4E1234567", id.strSerial);
     EXPECT_EQ("WDC WD10EZEX-00BN5A0", id.strModel);
 }
 
