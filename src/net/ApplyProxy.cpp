@@ -3,7 +3,8 @@
 #include "net/ProxySettings.h"
 
 CURLcode ApplyProxy(CURL* curl) {
-    if (!curl) return CURLE_OK;
+    if (!curl)
+        return CURLE_OK;
     // Read afresh on every call: the installed product may change the settings.
     ProxySettings settings;
     ResolveProxy(DefaultProxyRegistry(), settings);

@@ -7,7 +7,8 @@
 
 namespace {
 
-const wchar_t kInternetSettingsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+const wchar_t kInternetSettingsKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
 
 // Longest 8-bit form of one UTF-16 code unit in any ANSI code page (UTF-8 included).
 constexpr size_t kMaxBytesPerUnit = 3;
@@ -17,7 +18,8 @@ constexpr size_t kMaxBytesPerUnit = 3;
 void ReadText(HKEY key, const wchar_t* name, wchar_t (&buffer)[kProxyTextChars + 1]) {
     DWORD type = 0;
     DWORD bytes = sizeof(buffer);
-    LONG rc = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
+    LONG rc =
+        ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
     if (rc != ERROR_SUCCESS || type != REG_SZ) {
         ::SecureZeroMemory(buffer, sizeof(buffer));
         return;
@@ -40,7 +42,8 @@ DWORD ReadDword(HKEY key, const wchar_t* name, DWORD absent) {
 
 // Wide text into `out` in the ANSI code page; returns the bytes written.
 size_t ToAnsi(const wchar_t* text, char* out, size_t capacity) {
-    if (!text[0]) return 0;
+    if (!text[0])
+        return 0;
     int written = ::WideCharToMultiByte(CP_ACP, 0, text, -1, out, static_cast<int>(capacity),
                                         nullptr, nullptr);
     return written > 0 ? static_cast<size_t>(written) - 1 : 0;  // without the NUL
@@ -60,7 +63,8 @@ ProxyRegistry DefaultProxyRegistry() {
 
 void ParseSystemProxyServer(const std::wstring& server, ProxySettings& out) {
     std::wstring text = server;
-    if (!text.empty()) ::CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    if (!text.empty())
+        ::CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
 
     std::wstring part = text;
     out.type = ProxyType::Http;
@@ -73,7 +77,8 @@ void ParseSystemProxyServer(const std::wstring& server, ProxySettings& out) {
     }
     // Entries are separated by semicolons; only the chosen one names the proxy.
     size_t end = part.find(L';');
-    if (end != std::wstring::npos) part.resize(end);
+    if (end != std::wstring::npos)
+        part.resize(end);
 
     out.nPort = kDefaultProxyPort;
     size_t colon = part.find(L':');
@@ -88,14 +93,16 @@ void ParseSystemProxyServer(const std::wstring& server, ProxySettings& out) {
 
 void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
     out.bUse = false;
-    torva::unique_hkey product = torva::OpenRegKey(where.hRoot, where.strProductKey, KEY_QUERY_VALUE);
+    torva::unique_hkey product =
+        torva::OpenRegKey(where.hRoot, where.strProductKey, KEY_QUERY_VALUE);
     const DWORD mode = ReadDword(product.get(), L"Proxy Mode", kProxyModeNone);
 
     switch (mode) {
         case kProxyModeSystem: {
             torva::unique_hkey internet =
                 torva::OpenRegKey(where.hRoot, where.strInternetKey, KEY_QUERY_VALUE);
-            if (!internet || ReadDword(internet.get(), L"ProxyEnable", 0) == 0) return;
+            if (!internet || ReadDword(internet.get(), L"ProxyEnable", 0) == 0)
+                return;
             ParseSystemProxyServer(ReadText(internet.get(), L"ProxyServer"), out);
             break;
         }
@@ -103,7 +110,8 @@ void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
         case kProxyModeSocks5:
         case kProxyModeUntyped:
             out.strHost = ReadText(product.get(), L"Proxy Host");
-            out.nPort = static_cast<long>(ReadDword(product.get(), L"Proxy Port", kDefaultProxyPort));
+            out.nPort =
+                static_cast<long>(ReadDword(product.get(), L"Proxy Port", kDefaultProxyPort));
             out.type = mode == kProxyModeHttp     ? ProxyType::Http
                        : mode == kProxyModeSocks5 ? ProxyType::Socks5
                                                   : ProxyType::Unset;
@@ -111,7 +119,8 @@ void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
         default:
             return;
     }
-    if (out.strHost.empty()) return;
+    if (out.strHost.empty())
+        return;
     out.bUse = true;
 
     out.bBasicAuth = ReadDword(product.get(), L"Proxy Authorization", 0) != 0;
@@ -122,22 +131,27 @@ void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
 }
 
 CURLcode SetProxyOptions(CURL* curl, const ProxySettings& settings) {
-    if (!curl || !settings.bUse) return CURLE_OK;
+    if (!curl || !settings.bUse)
+        return CURLE_OK;
     CURLcode rc = CURLE_OK;
     if (settings.type == ProxyType::Http) {
         rc = curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
     } else if (settings.type == ProxyType::Socks5) {
         rc = curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS5));
     }
-    if (rc != CURLE_OK) return rc;
+    if (rc != CURLE_OK)
+        return rc;
     rc = curl_easy_setopt(curl, CURLOPT_PROXYPORT, settings.nPort);
-    if (rc != CURLE_OK) return rc;
+    if (rc != CURLE_OK)
+        return rc;
     const std::string host = torva::WideToAnsi(settings.strHost);
     rc = curl_easy_setopt(curl, CURLOPT_PROXY, host.c_str());
-    if (rc != CURLE_OK || !settings.bBasicAuth) return rc;
+    if (rc != CURLE_OK || !settings.bBasicAuth)
+        return rc;
 
     rc = curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
-    if (rc != CURLE_OK) return rc;
+    if (rc != CURLE_OK)
+        return rc;
     // "user:password" is built on the stack and wiped at once: libcurl keeps
     // its own copy, this program keeps none.
     char credentials[2 * kProxyTextChars * kMaxBytesPerUnit + 2];

@@ -13,7 +13,8 @@ class DepthScope {
 public:
     explicit DepthScope(Reader& reader) : m_reader(reader), m_bEntered(reader.Enter()) {}
     ~DepthScope() {
-        if (m_bEntered) m_reader.Leave();
+        if (m_bEntered)
+            m_reader.Leave();
     }
     bool Entered() const { return m_bEntered; }
 
@@ -28,9 +29,11 @@ private:
 
 int ValueArray::Parse(Reader& reader) {
     reader.SkipSpace();
-    if (reader.AtEnd() || reader.Peek() != L'[') return reader.Fail(kErrorArrayExpected);
+    if (reader.AtEnd() || reader.Peek() != L'[')
+        return reader.Fail(kErrorArrayExpected);
     DepthScope depth(reader);
-    if (!depth.Entered()) return 0;
+    if (!depth.Entered())
+        return 0;
     reader.Advance();
     if (!reader.AtEnd() && reader.Peek() == L']') {
         reader.Advance();
@@ -38,7 +41,8 @@ int ValueArray::Parse(Reader& reader) {
     }
     for (;;) {
         std::unique_ptr<Value> item = reader.ReadAnyValue();
-        if (!item) return reader.Fail(kErrorValueExpected);  // keeps an earlier error
+        if (!item)
+            return reader.Fail(kErrorValueExpected);  // keeps an earlier error
         Append(std::move(item));
         reader.SkipSpace();
         wchar_t c = reader.AtEnd() ? L'\0' : reader.Peek();
@@ -46,7 +50,8 @@ int ValueArray::Parse(Reader& reader) {
             reader.Advance();
             return 1;
         }
-        if (c != L',') return reader.Fail(kErrorSeparatorExpected);
+        if (c != L',')
+            return reader.Fail(kErrorSeparatorExpected);
         reader.Advance();
     }
 }
@@ -58,9 +63,11 @@ Value* ValueArray::Append(std::unique_ptr<Value> item) {
 }
 
 Value* ValueArray::Replace(const Value* old, std::unique_ptr<Value> item) {
-    if (!old) return nullptr;
+    if (!old)
+        return nullptr;
     size_t index = old->Index();
-    if (index >= m_items.size() || m_items[index].get() != old) return nullptr;
+    if (index >= m_items.size() || m_items[index].get() != old)
+        return nullptr;
     item->SetPlace(this, index, std::wstring());
     m_items[index] = std::move(item);
     return m_items[index].get();
@@ -70,9 +77,11 @@ Value* ValueArray::Replace(const Value* old, std::unique_ptr<Value> item) {
 
 int ValueObject::Parse(Reader& reader) {
     reader.SkipSpace();
-    if (reader.AtEnd() || reader.Peek() != L'{') return reader.Fail(kErrorObjectExpected);
+    if (reader.AtEnd() || reader.Peek() != L'{')
+        return reader.Fail(kErrorObjectExpected);
     DepthScope depth(reader);
-    if (!depth.Entered()) return 0;
+    if (!depth.Entered())
+        return 0;
     reader.Advance();
     if (!reader.AtEnd() && reader.Peek() == L'}') {
         reader.Advance();
@@ -80,12 +89,15 @@ int ValueObject::Parse(Reader& reader) {
     }
     for (;;) {
         ValueString name;
-        if (!name.Parse(reader)) return 0;
+        if (!name.Parse(reader))
+            return 0;
         reader.SkipSpace();
-        if (reader.AtEnd() || reader.Peek() != L':') return reader.Fail(kErrorColonExpected);
+        if (reader.AtEnd() || reader.Peek() != L':')
+            return reader.Fail(kErrorColonExpected);
         reader.Advance();
         std::unique_ptr<Value> item = reader.ReadAnyValue();
-        if (!item) return reader.Fail(kErrorValueExpected);  // keeps an earlier error
+        if (!item)
+            return reader.Fail(kErrorValueExpected);  // keeps an earlier error
         Set(name.Text(), std::move(item));
         reader.SkipSpace();
         wchar_t c = reader.AtEnd() ? L'\0' : reader.Peek();
@@ -93,7 +105,8 @@ int ValueObject::Parse(Reader& reader) {
             reader.Advance();
             return 1;
         }
-        if (c != L',') return reader.Fail(kErrorSeparatorExpected);
+        if (c != L',')
+            return reader.Fail(kErrorSeparatorExpected);
         reader.Advance();
     }
 }
@@ -105,7 +118,8 @@ Value* ValueObject::Find(const std::wstring& name) const {
 
 Handle ValueObject::Member(const std::wstring& name) {
     Value* value = Find(name);
-    if (!value) value = Set(name, std::unique_ptr<Value>(new ValueNull));
+    if (!value)
+        value = Set(name, std::unique_ptr<Value>(new ValueNull));
     return Handle(this, value);
 }
 
@@ -117,9 +131,11 @@ Value* ValueObject::Set(const std::wstring& name, std::unique_ptr<Value> item) {
 }
 
 Value* ValueObject::Replace(const Value* old, std::unique_ptr<Value> item) {
-    if (!old) return nullptr;
+    if (!old)
+        return nullptr;
     auto it = m_members.find(old->Name());
-    if (it == m_members.end() || it->second.get() != old) return nullptr;
+    if (it == m_members.end() || it->second.get() != old)
+        return nullptr;
     item->SetPlace(this, 0, it->first);
     it->second = std::move(item);
     return it->second.get();

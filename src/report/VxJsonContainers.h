@@ -17,7 +17,9 @@ public:
     int Parse(Reader& reader) override;
 
     size_t Count() const { return m_items.size(); }
-    Value* At(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
+    Value* At(size_t index) const {
+        return index < m_items.size() ? m_items[index].get() : nullptr;
+    }
     Value* Append(std::unique_ptr<Value> item);
     // Puts `item` where `old` stands; `old` is destroyed. Null when `old` is not here.
     Value* Replace(const Value* old, std::unique_ptr<Value> item);

@@ -23,11 +23,14 @@ const RootFactory kRootKinds[] = {MakeValue<ValueBool>, MakeValue<ValueLong>,
 
 }  // namespace
 
-int Document::Parse(const std::wstring& text) { return Parse(text.data(), text.size()); }
+int Document::Parse(const std::wstring& text) {
+    return Parse(text.data(), text.size());
+}
 
 int Document::Parse(const wchar_t* text, size_t length) {
     Clear();
-    if (!text) length = 0;
+    if (!text)
+        length = 0;
     try {
         Reader reader(text ? text : L"", length);
         for (RootFactory make : kRootKinds) {
@@ -51,7 +54,8 @@ int Document::Parse(const wchar_t* text, size_t length) {
 }
 
 Handle Document::Member(const std::wstring& name) {
-    if (!m_pRoot) SetRoot(std::unique_ptr<Value>(new ValueObject));
+    if (!m_pRoot)
+        SetRoot(std::unique_ptr<Value>(new ValueObject));
     return Handle::Member(name);
 }
 

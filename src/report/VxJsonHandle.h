@@ -41,7 +41,7 @@ public:
     std::wstring GetString() const;
     int32_t GetLong() const;
     bool GetBool() const;
-    size_t Count() const;         // items of an array or members of an object
+    size_t Count() const;             // items of an array or members of an object
     Handle Item(size_t index) const;  // array item; empty when out of range
 
 protected:

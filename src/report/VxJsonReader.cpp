@@ -8,7 +8,9 @@ namespace VxJson {
 bool Reader::Match(const wchar_t* word) {
     size_t n = 0;
     for (; word[n]; ++n) {
-        if (Peek(n) != word[n] || n >= Left()) return false;
+        // Peek gives 0 past the end, which no letter of `word` equals.
+        if (Peek(n) != word[n])
+            return false;
     }
     Advance(n);
     return true;
@@ -17,13 +19,15 @@ bool Reader::Match(const wchar_t* word) {
 void Reader::SkipSpace() {
     while (!AtEnd()) {
         wchar_t c = Peek();
-        if (c != L'\t' && c != L'\n' && c != L'\r' && c != L' ') break;
+        if (c != L'\t' && c != L'\n' && c != L'\r' && c != L' ')
+            break;
         Advance();
     }
 }
 
 int Reader::Fail(int code) {
-    if (HasError()) return 0;
+    if (HasError())
+        return 0;
     int line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < m_nPos; ++i) {
@@ -74,7 +78,8 @@ std::unique_ptr<Value> Reader::ReadAnyValue() {
     }
     size_t start = m_nPos;
     if (!value->Parse(*this)) {
-        if (!HasError()) SetPosition(start);
+        if (!HasError())
+            SetPosition(start);
         return nullptr;
     }
     return value;

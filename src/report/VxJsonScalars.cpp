@@ -5,12 +5,17 @@
 namespace VxJson {
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 int HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
     return -1;
 }
 
@@ -18,7 +23,9 @@ constexpr size_t kUnicodeEscapeDigits = 4;
 
 }  // namespace
 
-int ValueNull::Parse(Reader& reader) { return reader.Match(L"null") ? 1 : 0; }
+int ValueNull::Parse(Reader& reader) {
+    return reader.Match(L"null") ? 1 : 0;
+}
 
 int ValueBool::Parse(Reader& reader) {
     if (reader.Match(L"true")) {
@@ -38,7 +45,8 @@ int ValueLong::Parse(Reader& reader) {
     if (reader.Peek() == L'-' && !reader.AtEnd()) {
         reader.Advance();
         negative = true;
-        if (reader.AtEnd()) return reader.Fail(kErrorMinusAtEnd);
+        if (reader.AtEnd())
+            return reader.Fail(kErrorMinusAtEnd);
     }
     if (reader.AtEnd() || !IsDigit(reader.Peek())) {
         reader.SetPosition(start);
@@ -56,11 +64,13 @@ int ValueLong::Parse(Reader& reader) {
 
 int ValueString::Parse(Reader& reader) {
     reader.SkipSpace();
-    if (reader.AtEnd() || reader.Peek() != L'"') return reader.Fail(kErrorQuoteExpected);
+    if (reader.AtEnd() || reader.Peek() != L'"')
+        return reader.Fail(kErrorQuoteExpected);
     reader.Advance();
     std::wstring text;
     for (;;) {
-        if (reader.AtEnd()) return reader.Fail(kErrorStringUnterminated);
+        if (reader.AtEnd())
+            return reader.Fail(kErrorStringUnterminated);
         wchar_t c = reader.Peek();
         if (c == L'"') {
             reader.Advance();
@@ -72,17 +82,34 @@ int ValueString::Parse(Reader& reader) {
             continue;
         }
         reader.Advance();
-        if (reader.AtEnd()) return reader.Fail(kErrorStringUnterminated);
+        if (reader.AtEnd())
+            return reader.Fail(kErrorStringUnterminated);
         wchar_t escape = reader.Peek();
         switch (escape) {
-            case L'"': text.push_back(L'"'); break;
-            case L'/': text.push_back(L'/'); break;
-            case L'\\': text.push_back(L'\\'); break;
-            case L'b': text.push_back(L'\b'); break;
-            case L'f': text.push_back(L'\f'); break;
-            case L'n': text.push_back(L'\n'); break;
-            case L'r': text.push_back(L'\r'); break;
-            case L't': text.push_back(L'\t'); break;
+            case L'"':
+                text.push_back(L'"');
+                break;
+            case L'/':
+                text.push_back(L'/');
+                break;
+            case L'\\':
+                text.push_back(L'\\');
+                break;
+            case L'b':
+                text.push_back(L'\b');
+                break;
+            case L'f':
+                text.push_back(L'\f');
+                break;
+            case L'n':
+                text.push_back(L'\n');
+                break;
+            case L'r':
+                text.push_back(L'\r');
+                break;
+            case L't':
+                text.push_back(L'\t');
+                break;
             case L'u': {
                 unsigned unit = 0;
                 for (size_t i = 1; i <= kUnicodeEscapeDigits; ++i) {
@@ -91,11 +118,13 @@ int ValueString::Parse(Reader& reader) {
                         return reader.Fail(kErrorStringUnterminated);
                     }
                     int digit = HexDigit(reader.Peek(i));
-                    if (digit < 0) return reader.Fail(kErrorBadEscape);
+                    if (digit < 0)
+                        return reader.Fail(kErrorBadEscape);
                     unit = unit * 16 + static_cast<unsigned>(digit);
                 }
                 // A zero code unit would cut the text short wherever it is used.
-                if (unit == 0) return reader.Fail(kErrorBadEscape);
+                if (unit == 0)
+                    return reader.Fail(kErrorBadEscape);
                 text.push_back(static_cast<wchar_t>(unit));
                 reader.Advance(kUnicodeEscapeDigits);
                 break;

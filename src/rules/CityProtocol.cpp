@@ -46,10 +46,12 @@ std::vector<unsigned char> BuildCityRequest(const std::string& idAnsi, const uin
 bool ParseCityReply(const std::vector<unsigned char>& reply, const uint8_t* key,
                     std::wstring& text) {
     text.clear();
-    if (reply.size() <= kCityHeaderSize) return false;
+    if (reply.size() <= kCityHeaderSize)
+        return false;
     const unsigned char* payload = reply.data() + kCityHeaderSize;
     const size_t payloadSize = reply.size() - kCityHeaderSize;
-    if (Crc32(0, payload, payloadSize) != GetLe32(reply.data() + kCityCrcOffset)) return false;
+    if (Crc32(0, payload, payloadSize) != GetLe32(reply.data() + kCityCrcOffset))
+        return false;
 
     std::vector<unsigned char> plain(payload, payload + payloadSize);
     ScrambleCityBytes(plain.data(), plain.size(), key);
@@ -57,7 +59,8 @@ bool ParseCityReply(const std::vector<unsigned char>& reply, const uint8_t* key,
     const size_t length = std::find(plain.begin(), plain.end(), 0) - plain.begin();
     std::wstring decoded =
         torva::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(plain.data()), length));
-    if (IsErrorReply(decoded)) return false;
+    if (IsErrorReply(decoded))
+        return false;
     text.swap(decoded);
     return true;
 }

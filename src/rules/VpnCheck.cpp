@@ -34,7 +34,8 @@ std::wstring DeviceTypeAt(const unsigned char* entry) {
 
 bool FindVpnConnection(RasEnumConnectionsFn enumerate, bool isXp, bool& found) {
     found = false;
-    if (!enumerate) return false;
+    if (!enumerate)
+        return false;
 
     DWORD bytes = 0;
     DWORD count = 0;
@@ -49,14 +50,18 @@ bool FindVpnConnection(RasEnumConnectionsFn enumerate, bool isXp, bool& found) {
     } else {
         status = enumerate(nullptr, &bytes, &count);
     }
-    if (status != ERROR_SUCCESS && status != kRasBufferTooSmall) return false;
-    if (bytes == 0 || count == 0) return true;  // no connections
+    if (status != ERROR_SUCCESS && status != kRasBufferTooSmall)
+        return false;
+    if (bytes == 0 || count == 0)
+        return true;  // no connections
 
     const DWORD entryBytes = bytes / count;
     // Entries smaller than the fields we read cannot be inspected safely.
-    if (entryBytes < kMinEntryBytes) return false;
+    if (entryBytes < kMinEntryBytes)
+        return false;
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[bytes]());
-    if (!buffer) return false;
+    if (!buffer)
+        return false;
     std::memcpy(buffer.get(), &entryBytes, sizeof(entryBytes));
 
     DWORD listed = 0;
@@ -67,7 +72,8 @@ bool FindVpnConnection(RasEnumConnectionsFn enumerate, bool isXp, bool& found) {
 
     // Never trust the returned count beyond what the buffer holds.
     const DWORD capacity = bytes / entryBytes;
-    if (listed > capacity) listed = capacity;
+    if (listed > capacity)
+        listed = capacity;
     for (DWORD i = 0; i < listed; ++i) {
         if (torva::EqualsNoCase(DeviceTypeAt(buffer.get() + static_cast<size_t>(i) * entryBytes),
                                 L"vpn")) {
@@ -84,6 +90,7 @@ bool IsVpnConnected(bool& found) {
     // is not worth a load-time dependency.
     torva::unique_hmodule ras = torva::LoadSystemLibrary(L"rasapi32.dll");
     auto enumerate = torva::GetProc<RasEnumConnectionsFn>(ras.get(), "RasEnumConnectionsW");
-    if (!enumerate) return false;
+    if (!enumerate)
+        return false;
     return FindVpnConnection(enumerate, GetOsClass() == kOsClassXp, found);
 }

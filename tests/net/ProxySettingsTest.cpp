@@ -31,8 +31,12 @@ struct RegValue {
     const wchar_t* text;  // for REG_SZ
 };
 
-RegValue Dword(Where w, const wchar_t* name, DWORD value) { return {w, name, REG_DWORD, value, nullptr}; }
-RegValue Text(Where w, const wchar_t* name, const wchar_t* value) { return {w, name, REG_SZ, 0, value}; }
+RegValue Dword(Where w, const wchar_t* name, DWORD value) {
+    return {w, name, REG_DWORD, value, nullptr};
+}
+RegValue Text(Where w, const wchar_t* name, const wchar_t* value) {
+    return {w, name, REG_SZ, 0, value};
+}
 
 constexpr Where P = Where::Product;
 constexpr Where I = Where::Internet;
@@ -56,70 +60,187 @@ std::vector<ProxyCase> Cases() {
         {"mode 1, http= entry before https=",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
           Text(I, L"ProxyServer", L"http=Proxy.Example.com:808;https=proxy.example.com:443")},
-         true, ProxyType::Http, L"proxy.example.com", 808, false, L"", L""},
+         true,
+         ProxyType::Http,
+         L"proxy.example.com",
+         808,
+         false,
+         L"",
+         L""},
         {"mode 1, socks= entry only",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
           Text(I, L"ProxyServer", L"socks=10.1.2.3:1080")},
-         true, ProxyType::Socks5, L"10.1.2.3", 1080, false, L"", L""},
+         true,
+         ProxyType::Socks5,
+         L"10.1.2.3",
+         1080,
+         false,
+         L"",
+         L""},
         {"mode 1, socks= wins over http=",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
           Text(I, L"ProxyServer", L"http=web:81;socks=sock:1081")},
-         true, ProxyType::Socks5, L"sock", 1081, false, L"", L""},
+         true,
+         ProxyType::Socks5,
+         L"sock",
+         1081,
+         false,
+         L"",
+         L""},
         {"mode 1, bare mixed-case host",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
           Text(I, L"ProxyServer", L"MyProxy.Corp.Local")},
-         true, ProxyType::Http, L"myproxy.corp.local", 80, false, L"", L""},
+         true,
+         ProxyType::Http,
+         L"myproxy.corp.local",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 1, port 0 gives 80",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
           Text(I, L"ProxyServer", L"host:0")},
-         true, ProxyType::Http, L"host", 80, false, L"", L""},
+         true,
+         ProxyType::Http,
+         L"host",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 1, entry without port ends at semicolon",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
           Text(I, L"ProxyServer", L"http=web;https=secure:443")},
-         true, ProxyType::Http, L"web", 80, false, L"", L""},
+         true,
+         ProxyType::Http,
+         L"web",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 1, ProxyEnable 0",
          {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 0),
           Text(I, L"ProxyServer", L"http=web:81")},
-         false, ProxyType::Unset, L"", 80, false, L"", L""},
+         false,
+         ProxyType::Unset,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 1, ProxyEnable missing",
          {Dword(P, L"Proxy Mode", 1), Text(I, L"ProxyServer", L"web:81")},
-         false, ProxyType::Unset, L"", 80, false, L"", L""},
+         false,
+         ProxyType::Unset,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 1, ProxyEnable of string type",
          {Dword(P, L"Proxy Mode", 1), Text(I, L"ProxyEnable", L"1"),
           Text(I, L"ProxyServer", L"web:81")},
-         false, ProxyType::Unset, L"", 80, false, L"", L""},
+         false,
+         ProxyType::Unset,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 2 with basic authentication",
          {Dword(P, L"Proxy Mode", 2), Text(P, L"Proxy Host", L"proxy.lan"),
           Dword(P, L"Proxy Port", 3128), Dword(P, L"Proxy Authorization", 1),
           Text(P, L"Proxy User", L"alice"), Text(P, L"Proxy Password", L"s3cret")},
-         true, ProxyType::Http, L"proxy.lan", 3128, true, L"alice", L"s3cret"},
+         true,
+         ProxyType::Http,
+         L"proxy.lan",
+         3128,
+         true,
+         L"alice",
+         L"s3cret"},
         {"mode 2, authorization 0 leaves credentials unread",
          {Dword(P, L"Proxy Mode", 2), Text(P, L"Proxy Host", L"proxy.lan"),
           Dword(P, L"Proxy Authorization", 0), Text(P, L"Proxy User", L"alice"),
           Text(P, L"Proxy Password", L"s3cret")},
-         true, ProxyType::Http, L"proxy.lan", 80, false, L"", L""},
+         true,
+         ProxyType::Http,
+         L"proxy.lan",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 2, empty host",
          {Dword(P, L"Proxy Mode", 2), Dword(P, L"Proxy Port", 3128)},
-         false, ProxyType::Http, L"", 3128, false, L"", L""},
+         false,
+         ProxyType::Http,
+         L"",
+         3128,
+         false,
+         L"",
+         L""},
         {"mode 2, port of string type counts as absent",
          {Dword(P, L"Proxy Mode", 2), Text(P, L"Proxy Host", L"h"), Text(P, L"Proxy Port", L"81")},
-         true, ProxyType::Http, L"h", 80, false, L"", L""},
+         true,
+         ProxyType::Http,
+         L"h",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 2, host over 260 characters counts as absent",
          {Dword(P, L"Proxy Mode", 2), Text(P, L"Proxy Host", kLongHost.c_str())},
-         false, ProxyType::Http, L"", 80, false, L"", L""},
+         false,
+         ProxyType::Http,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 3 without port",
          {Dword(P, L"Proxy Mode", 3), Text(P, L"Proxy Host", L"socks.lan")},
-         true, ProxyType::Socks5, L"socks.lan", 80, false, L"", L""},
+         true,
+         ProxyType::Socks5,
+         L"socks.lan",
+         80,
+         false,
+         L"",
+         L""},
         {"mode 4 sets no type",
          {Dword(P, L"Proxy Mode", 4), Text(P, L"Proxy Host", L"any.lan"),
           Dword(P, L"Proxy Port", 8080)},
-         true, ProxyType::Unset, L"any.lan", 8080, false, L"", L""},
-        {"mode 7", {Dword(P, L"Proxy Mode", 7), Text(P, L"Proxy Host", L"h")},
-         false, ProxyType::Unset, L"", 80, false, L"", L""},
-        {"mode 0", {Dword(P, L"Proxy Mode", 0), Text(P, L"Proxy Host", L"h")},
-         false, ProxyType::Unset, L"", 80, false, L"", L""},
-        {"mode of string type", {Text(P, L"Proxy Mode", L"2"), Text(P, L"Proxy Host", L"h")},
-         false, ProxyType::Unset, L"", 80, false, L"", L""},
+         true,
+         ProxyType::Unset,
+         L"any.lan",
+         8080,
+         false,
+         L"",
+         L""},
+        {"mode 7",
+         {Dword(P, L"Proxy Mode", 7), Text(P, L"Proxy Host", L"h")},
+         false,
+         ProxyType::Unset,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
+        {"mode 0",
+         {Dword(P, L"Proxy Mode", 0), Text(P, L"Proxy Host", L"h")},
+         false,
+         ProxyType::Unset,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
+        {"mode of string type",
+         {Text(P, L"Proxy Mode", L"2"), Text(P, L"Proxy Host", L"h")},
+         false,
+         ProxyType::Unset,
+         L"",
+         80,
+         false,
+         L"",
+         L""},
         {"no values at all", {}, false, ProxyType::Unset, L"", 80, false, L"", L""},
     };
 }
@@ -142,8 +263,8 @@ public:
     bool Write(const RegValue& v) const {
         std::wstring path = v.where == Where::Product ? ProductKey() : m_strRoot + L"\\Internet";
         torva::unique_hkey key;
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              key.put(), nullptr) != ERROR_SUCCESS)
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                              nullptr, key.put(), nullptr) != ERROR_SUCCESS)
             return false;
         if (v.type == REG_DWORD)
             return ::RegSetValueExW(key.get(), v.name, 0, REG_DWORD,
@@ -167,7 +288,8 @@ TEST(ProxySettings, ResolutionTable) {
         ProxySettings s;
         ResolveProxy(keys.Registry(), s);
         EXPECT_EQ(c.bUse, s.bUse);
-        if (!c.bUse) continue;
+        if (!c.bUse)
+            continue;
         EXPECT_EQ(c.type, s.type);
         EXPECT_EQ(c.host, s.strHost);
         EXPECT_EQ(c.port, s.nPort);
@@ -191,7 +313,9 @@ TEST(ProxySettings, CredentialsAreWipedOnDestruction) {
     for (size_t i = 0; i < sizeof(s->szUser); ++i) ASSERT_EQ(0, bytes[offset + i]) << i;
 }
 
-TEST(ProxySettings, NoHandleIsNoProxy) { EXPECT_EQ(CURLE_OK, ApplyProxy(nullptr)); }
+TEST(ProxySettings, NoHandleIsNoProxy) {
+    EXPECT_EQ(CURLE_OK, ApplyProxy(nullptr));
+}
 
 // A libcurl option that refuses its value ends ApplyProxy with that code.
 TEST(ProxySettings, RefusedOptionCodeIsReturned) {
@@ -229,23 +353,27 @@ public:
     }
     ~OneShotProxy() {
         ::closesocket(m_listen);  // ends a pending accept
-        if (m_thread.joinable()) m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
         ::WSACleanup();
     }
     int Port() const { return m_nPort; }
     std::string Request() {
-        if (m_thread.joinable()) m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
         return m_strRequest;
     }
 
 private:
     void Serve() {
         SOCKET client = ::accept(m_listen, nullptr, nullptr);
-        if (client == INVALID_SOCKET) return;
+        if (client == INVALID_SOCKET)
+            return;
         char buffer[4096];
         while (m_strRequest.find("\r\n\r\n") == std::string::npos) {
             int got = ::recv(client, buffer, sizeof(buffer), 0);
-            if (got <= 0) break;
+            if (got <= 0)
+                break;
             m_strRequest.append(buffer, got);
         }
         const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
@@ -294,7 +422,8 @@ TEST(ProxySettings, HttpModeRequestGoesThroughTheProxyWithBasicAuth) {
     EXPECT_EQ(0u, request.find("GET http://torva-proxy-test.invalid/file.bin HTTP/1.1\r\n"))
         << request;
     // Base64 of "alice:s3cret".
-    EXPECT_NE(std::string::npos, request.find("\r\nProxy-Authorization: Basic YWxpY2U6czNjcmV0\r\n"))
+    EXPECT_NE(std::string::npos,
+              request.find("\r\nProxy-Authorization: Basic YWxpY2U6czNjcmV0\r\n"))
         << request;
 }
 

@@ -13,10 +13,11 @@ using namespace VxJson;
 
 namespace {
 
-const std::set<int> kDocumentedCodes = {
-    kErrorObjectExpected, kErrorQuoteExpected,     kErrorStringUnterminated, kErrorMinusAtEnd,
-    kErrorColonExpected,  kErrorSeparatorExpected, kErrorBadEscape,          kErrorValueExpected,
-    kErrorArrayExpected,  kErrorTooDeep};
+const std::set<int> kDocumentedCodes = {kErrorObjectExpected,     kErrorQuoteExpected,
+                                        kErrorStringUnterminated, kErrorMinusAtEnd,
+                                        kErrorColonExpected,      kErrorSeparatorExpected,
+                                        kErrorBadEscape,          kErrorValueExpected,
+                                        kErrorArrayExpected,      kErrorTooDeep};
 
 const wchar_t* const kSeeds[] = {
     L"{\"cityid\":\"110000\",\"ret\":0}",
@@ -32,7 +33,8 @@ const wchar_t kAlphabet[] = L"{}[]\",:\\/-0123456789.eEtrufalsn \t\r\nu\x4e2d\x0
 
 wchar_t RandomChar(std::mt19937& rng) {
     std::uniform_int_distribution<int> pick(0, 5);
-    if (pick(rng) == 0) return static_cast<wchar_t>(std::uniform_int_distribution<int>(0, 0xFFFF)(rng));
+    if (pick(rng) == 0)
+        return static_cast<wchar_t>(std::uniform_int_distribution<int>(0, 0xFFFF)(rng));
     std::uniform_int_distribution<size_t> index(0, sizeof(kAlphabet) / sizeof(wchar_t) - 2);
     return kAlphabet[index(rng)];
 }
@@ -44,13 +46,15 @@ std::wstring Mutate(std::wstring text, std::mt19937& rng) {
         size_t pos = at(rng);
         switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
             case 0:  // replace
-                if (pos < text.size()) text[pos] = RandomChar(rng);
+                if (pos < text.size())
+                    text[pos] = RandomChar(rng);
                 break;
             case 1:  // insert
                 text.insert(text.begin() + pos, RandomChar(rng));
                 break;
             case 2:  // delete
-                if (pos < text.size()) text.erase(pos, 1);
+                if (pos < text.size())
+                    text.erase(pos, 1);
                 break;
             case 3:  // truncate
                 text.resize(pos);
@@ -110,7 +114,8 @@ TEST(JsonRobustness, RandomTextsGiveDocumentedOutcomes) {
     for (int i = 0; i < 20000; ++i) {
         std::wstring text(std::uniform_int_distribution<size_t>(0, 64)(rng), L' ');
         for (wchar_t& c : text) c = RandomChar(rng);
-        if (i % 2) text.insert(0, L"{\"a\":");
+        if (i % 2)
+            text.insert(0, L"{\"a\":");
         ASSERT_NO_FATAL_FAILURE(CheckOutcome(doc, text)) << "iteration " << i;
     }
 }

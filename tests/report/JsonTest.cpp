@@ -125,7 +125,8 @@ TEST(JsonDocument, LaterDuplicateMemberWins) {
 
 TEST(JsonDocument, EscapesDecode) {
     Document doc;
-    ASSERT_EQ(1, doc.Parse(L"{\"s\":\"q\\\"b\\\\s\\/\\b\\f\\n\\r\\t\\u00e9\\u4E2d\",\"raw\":\"a\tb\"}"));
+    ASSERT_EQ(
+        1, doc.Parse(L"{\"s\":\"q\\\"b\\\\s\\/\\b\\f\\n\\r\\t\\u00e9\\u4E2d\",\"raw\":\"a\tb\"}"));
     EXPECT_EQ(std::wstring(L"q\"b\\s/\b\f\n\r\t\u00e9\u4e2d"), doc[L"s"].GetString());
     EXPECT_EQ(std::wstring(L"a\tb"), doc[L"raw"].GetString());  // control characters kept
 }

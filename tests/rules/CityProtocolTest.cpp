@@ -25,7 +25,8 @@ Bytes MakeReply(const std::string& payload, bool goodCrc = true) {
     reply[0] = static_cast<unsigned char>(reply.size());
     reply[1] = static_cast<unsigned char>(reply.size() >> 8);
     uint32_t crc = Crc32(0, reply.data() + kCityHeaderSize, payload.size());
-    if (!goodCrc) crc ^= 0x00010000u;
+    if (!goodCrc)
+        crc ^= 0x00010000u;
     for (int i = 0; i < 4; ++i) reply[2 + i] = static_cast<unsigned char>(crc >> (8 * i));
     return reply;
 }

@@ -16,7 +16,8 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 void Reframe(Bytes& reply) {
-    if (reply.size() < kCityHeaderSize) return;
+    if (reply.size() < kCityHeaderSize)
+        return;
     uint32_t crc = Crc32(0, reply.data() + kCityHeaderSize, reply.size() - kCityHeaderSize);
     for (int i = 0; i < 4; ++i) reply[2 + i] = static_cast<unsigned char>(crc >> (8 * i));
 }
@@ -42,17 +43,24 @@ TEST(CityReplyRobustness, MutatedRepliesAnswerTrueOrFalse) {
             unsigned char byte = static_cast<unsigned char>(rng());
             switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
                 case 0:
-                    if (pos < reply.size()) reply[pos] = byte;
+                    if (pos < reply.size())
+                        reply[pos] = byte;
                     break;
-                case 1: reply.insert(reply.begin() + pos, byte); break;
+                case 1:
+                    reply.insert(reply.begin() + pos, byte);
+                    break;
                 case 2:
-                    if (pos < reply.size()) reply.erase(reply.begin() + pos);
+                    if (pos < reply.size())
+                        reply.erase(reply.begin() + pos);
                     break;
-                default: reply.resize(pos); break;
+                default:
+                    reply.resize(pos);
+                    break;
             }
         }
         // Half of the replies get a matching checksum so that the text stage is reached.
-        if (i % 2) Reframe(reply);
+        if (i % 2)
+            Reframe(reply);
         std::wstring text;
         bool ok = ParseCityReply(reply, deploy::CityKey(), text);
         if (!ok) {
@@ -79,7 +87,8 @@ TEST(CityReplyRobustness, RandomBytesAnswerTrueOrFalse) {
     for (int i = 0; i < 20000; ++i) {
         Bytes reply(std::uniform_int_distribution<size_t>(0, 300)(rng));
         for (auto& b : reply) b = static_cast<unsigned char>(rng());
-        if (i % 3 == 0) Reframe(reply);
+        if (i % 3 == 0)
+            Reframe(reply);
         std::wstring text;
         bool ok = ParseCityReply(reply, deploy::CityKey(), text);
         if (ok) {

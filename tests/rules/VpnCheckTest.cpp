@@ -37,8 +37,10 @@ FakeRas g_fake;
 DWORD WINAPI FakeEnum(LPRASCONNW conns, LPDWORD bytes, LPDWORD count) {
     g_fake.calls.push_back({conns != nullptr, conns ? conns->dwSize : 0, *bytes});
     const bool sizing = g_fake.calls.size() == 1;
-    if (sizing && g_fake.dwSizingStatus) return g_fake.dwSizingStatus;
-    if (!sizing && g_fake.dwListingStatus) return g_fake.dwListingStatus;
+    if (sizing && g_fake.dwSizingStatus)
+        return g_fake.dwSizingStatus;
+    if (!sizing && g_fake.dwListingStatus)
+        return g_fake.dwListingStatus;
 
     const DWORD n = static_cast<DWORD>(g_fake.devices.size());
     const DWORD need = n * sizeof(RASCONNW);
@@ -54,7 +56,8 @@ DWORD WINAPI FakeEnum(LPRASCONNW conns, LPDWORD bytes, LPDWORD count) {
         entry.dwSize = sizeof(RASCONNW);
         std::wstring type = g_fake.devices[i];
         if (g_fake.bUnterminated) {
-            for (size_t k = 0; k < RAS_MaxDeviceType + 1; ++k) entry.szDeviceType[k] = type[k % type.size()];
+            for (size_t k = 0; k < RAS_MaxDeviceType + 1; ++k)
+                entry.szDeviceType[k] = type[k % type.size()];
         } else {
             wcsncpy(entry.szDeviceType, type.c_str(), RAS_MaxDeviceType);
         }
