@@ -315,14 +315,22 @@ TEST(DriverLeaf, DosDeviceIsFound) {
     ASSERT_TRUE(testenv::WriteFileBytes(file, "x"));
     const std::wstring device = Unique(L"TorvaTestDevice");
     if (!::DefineDosDeviceW(0, device.c_str(), file.c_str())) GTEST_SKIP() << "no DOS devices";
+    auto removeDevices = torva::scope_exit([&] {
+        ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
+        ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, (device + L"Dir").c_str(), nullptr);
+        testenv::RemoveTree(dir);
+    });
+    {
+        torva::unique_hfile probe(::CreateFileW((L"\\\\.\\Global\\" + device).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!probe)
+            GTEST_SKIP() << "this system does not resolve DOS devices under \\\\.\\Global\\";
+    }
     EXPECT_EQ(KDriverLeaf(1, device).Check(), 1);
     // A device that refuses the read access (a folder opened as a file) counts too.
     const std::wstring folderDevice = device + L"Dir";
     ASSERT_TRUE(::DefineDosDeviceW(0, folderDevice.c_str(), dir.c_str()));
     EXPECT_EQ(KDriverLeaf(1, folderDevice).Check(), 1);
-    ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
-    ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, folderDevice.c_str(), nullptr);
-    testenv::RemoveTree(dir);
 }
 
 // ---- files ----

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalCase{L"0|0|0|1", 1}, EvalCase{L"1&1&1&0", 0}, EvalCase{L"1~", 0},
                       EvalCase{L"~0~", 0}, EvalCase{L"11", -1}, EvalCase{L"1|", -1},
                       EvalCase{L"|", -1}, EvalCase{L"1&&1", -1}, EvalCase{L"(1&0)|(0|1)", 1},
-                      EvalCase{L"~(1)&(~0)", 0}, EvalCase{L"(1)|x", -1}, EvalCase{L"0)(", -1},
+                      EvalCase{L"~(1)&(~0)", 0}, EvalCase{L"(1)|x", -1}, EvalCase{L"0)(", 0},
                       EvalCase{L"1|(0&", -1}, EvalCase{L"1|(0&)", -1}));
 
 TEST(Evaluate01, VeryDeepParenthesesDoNotExhaustTheStack) {

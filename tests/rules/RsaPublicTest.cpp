@@ -86,7 +86,7 @@ TEST(RsaPublic, RefusesBlocksNotBelowTheModulus) {
 }
 
 TEST(RsaPublic, RefusesUnusableKeys) {
-    std::string modulus(128, '\x11');
+    std::string modulus(128, '\x12');
     RsaPublic rsa;
     EXPECT_FALSE(rsa.Init(Bytes(modulus), 128, 65537)) << "even modulus";
     modulus.back() = '\x13';
