@@ -3,6 +3,7 @@
 torva_add_gtest(NAME core_loader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PathMacrosTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LoaderTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/DownloadCallbackTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/PacketFixture.cpp
           ${CMAKE_CURRENT_LIST_DIR}/CoreTestMain.cpp
   OWN_MAIN)
