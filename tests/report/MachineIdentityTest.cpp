@@ -173,6 +173,12 @@ TEST_F(MachineIdentity, IdexIsReadFromTheThirtyTwoBitView) {
     EXPECT_EQ(L"fedcba9876543210fedcba9876543210", GetIdex());
 }
 
+TEST_F(MachineIdentity, IdexOfTheSixtyFourBitViewIsNotRead) {
+    // Class registrations are kept apart per view, so this value is invisible to the token.
+    ASSERT_TRUE(WriteText(HKEY_CLASSES_ROOT, kIdexKey, L"idex", L"64", KEY_WOW64_64KEY));
+    EXPECT_EQ(L"", GetIdex());
+}
+
 TEST_F(MachineIdentity, IdexLargerThanItsLimitOrNotTextIsEmpty) {
     const std::wstring big(3000, L'a');  // 6002 bytes of data
     ASSERT_TRUE(WriteText(HKEY_CLASSES_ROOT, kIdexKey, L"idex", big, KEY_WOW64_32KEY));
