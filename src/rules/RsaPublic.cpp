@@ -25,6 +25,7 @@ bool RsaPublic::Init(const uint8_t* modulus, size_t modulusSize, uint32_t expone
     m_nBytes = 0;
     if (!modulus || modulusSize == 0 || modulusSize % 4 != 0 || exponent == 0) return false;
     const size_t words = modulusSize / 4;
+    if (words > kMaxWords) return false;
     m_modulus.assign(words, 0);
     for (size_t i = 0; i < modulusSize; ++i) {
         const size_t fromRight = modulusSize - 1 - i;
@@ -63,7 +64,8 @@ bool RsaPublic::Init(const uint8_t* modulus, size_t modulusSize, uint32_t expone
 void RsaPublic::MontMul(const uint32_t* a, const uint32_t* b, uint32_t* out) const {
     const size_t words = m_modulus.size();
     const uint32_t* n = m_modulus.data();
-    std::vector<uint32_t> t(words + 2, 0);
+    // Runs 18 times per block for the usual exponent: no heap work in here.
+    uint32_t t[kMaxWords + 2] = {};
     for (size_t i = 0; i < words; ++i) {
         uint64_t carry = 0;
         for (size_t j = 0; j < words; ++j) {
@@ -86,7 +88,7 @@ void RsaPublic::MontMul(const uint32_t* a, const uint32_t* b, uint32_t* out) con
         t[words - 1] = static_cast<uint32_t>(sum);
         t[words] = t[words + 1] + static_cast<uint32_t>(sum >> 32);
     }
-    if (t[words] != 0 || NotBelow(t.data(), n, words)) SubtractInPlace(t.data(), n, words);
+    if (t[words] != 0 || NotBelow(t, n, words)) SubtractInPlace(t, n, words);
     for (size_t i = 0; i < words; ++i) out[i] = t[i];
 }
 

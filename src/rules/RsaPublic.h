@@ -9,8 +9,11 @@
 
 class RsaPublic {
 public:
+    // Largest modulus handled: 4096 bits.
+    static constexpr size_t kMaxWords = 128;
+
     // False when the key cannot be used: empty or even modulus, modulus not a
-    // whole number of 32-bit words, or exponent 0.
+    // whole number of 32-bit words or above kMaxWords words, or exponent 0.
     bool Init(const uint8_t* modulus, size_t modulusSize, uint32_t exponent);
 
     // Block size in bytes (the modulus length); 0 before a successful Init.
