@@ -1,6 +1,7 @@
 #include "report/KLogger.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -109,9 +110,12 @@ int KLogger::Line(const char* format, va_list args) {
     if (!enable || ::WaitForSingleObject(enable, 0) != WAIT_OBJECT_0) return 0;
 
     char message[kMessageBufferSize];
-    const int formatted = vsnprintf(message, sizeof(message), format, args);
-    if (formatted < 0) return 0;
-    // vsnprintf keeps the first 499 bytes of a longer message.
+    message[0] = '\0';
+    int formatted = vsnprintf(message, sizeof(message), format, args);
+    message[kMessageBufferSize - 1] = '\0';
+    // Some runtimes answer -1 for a cut message instead of the full length.
+    if (formatted < 0) formatted = static_cast<int>(strlen(message));
+    // A longer message keeps its first 499 bytes.
     const int length = formatted < kMessageBufferSize ? formatted : kMessageBufferSize - 1;
 
     SYSTEMTIME now{};

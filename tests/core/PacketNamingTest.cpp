@@ -39,7 +39,7 @@ const NamingCase kCases[] = {
     {L"PDF_version_3.4", 3, 4, 1, 1, L"", L"version", L"TVPDF_v1_version_3.4.1.1"},
     // The channel group runs over letters and digits greedily.
     {L"PDF_v7abc_ABCdef123", 1, 1, 1, 1, L"7", L"", L"TVPDF_v7_1.1.1.1"},
-    {L"PDF_v7_ABCdef123.5", 1, 1, 1, 1, L"7", L"ABCdef123", L"TVPDF_v7_ABCdef123_1.1.1.1"},
+    {L"PDF_v7_ABCdef123.5", 1, 5, 1, 1, L"7", L"ABCdef123", L"TVPDF_v7_ABCdef123_1.5.1.1"},
     // Empty pieces are dropped; leading integers as StrToIntW reads them.
     {L"x_1..2.3", 1, 2, 3, 1, L"", L"", L"TVPDF_v1_1.2.3.1"},
     {L"x_0.5.0.9.8", 1, 5, 1, 9, L"", L"", L"TVPDF_v1_1.5.1.9"},

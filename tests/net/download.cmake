@@ -5,6 +5,8 @@ torva_add_gtest(NAME net_download OWN_MAIN LABELS net SERVICES packet
           ${CMAKE_CURRENT_LIST_DIR}/ResumableTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ProbeHostTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DownloadTestMain.cpp)
+# The entry is wmain.
+target_link_options(test_net_download PRIVATE -municode)
 
 # A tiny file system for the full-disk cases, when this machine lets us mount.
 add_test(NAME net_download.fulldisk.mount
