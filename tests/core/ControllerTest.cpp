@@ -72,6 +72,7 @@ int ProbeSilent(const std::wstring&) { return 0; }
 
 TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
     InstallConfig({Exe(), Dll()});
+    const int exeBefore = PacketRequests("packet_exe.exe");
     KInstallWorkerState state;
     MakeState(state);
     const std::vector<UINT> messages = RunWorker(state);
@@ -79,7 +80,7 @@ TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
     EXPECT_EQ(messages, (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
     EXPECT_EQ(PacketLog(), ExpectedLine("exe") + ExpectedLine("dll"));
     EXPECT_TRUE(IsProductInstalled());
-    EXPECT_EQ(PacketRequests("packet_exe.exe"), 2) << "one header probe and one download";
+    EXPECT_EQ(PacketRequests("packet_exe.exe") - exeBefore, 2) << "one header probe and one download";
 
     const std::vector<std::pair<int, int>> expected = {
         {0, 0},  {11, 0}, {20, 0}, {21, 0}, {30, 0}, {31, 0},
@@ -140,6 +141,8 @@ TEST_F(ControllerTest, EveryPacketFailingItsConditionFailsThePreparation) {
     PacketSpec second = Dll();
     second.strCondition = "1&2";
     InstallConfig({first, second});
+    const int exeBefore = PacketRequests("packet_exe.exe");
+    const int dllBefore = PacketRequests("packet_dll.dll");
     KInstallWorkerState state;
     MakeState(state);
     const std::vector<UINT> messages = RunWorker(state);
@@ -147,8 +150,8 @@ TEST_F(ControllerTest, EveryPacketFailingItsConditionFailsThePreparation) {
     EXPECT_EQ(messages, std::vector<UINT>{UM_PREPARE_FAILED});
     EXPECT_EQ(StepValue(31), 200) << "the last condition's code";
     EXPECT_EQ(StepValue(100), 10);
-    EXPECT_EQ(PacketRequests("packet_exe.exe"), 0);
-    EXPECT_EQ(PacketRequests("packet_dll.dll"), 0);
+    EXPECT_EQ(PacketRequests("packet_exe.exe"), exeBefore);
+    EXPECT_EQ(PacketRequests("packet_dll.dll"), dllBefore);
     EXPECT_NE(InstallLog().find(Ansi(L"下载安装包失败!")), std::string::npos);
 }
 
@@ -331,6 +334,7 @@ TEST_F(ControllerTest, QuitWhileWaitingForAnotherFrontEndEndsAtOnce) {
     // Another front end is in its preparation.
     torva::unique_mutex other(::CreateMutexW(nullptr, FALSE, kInstallPhaseMutexName));
     ASSERT_TRUE(other);
+    const int before = PacketRequests("packet_exe.exe");
     KInstallWorkerState state;
     MakeState(state);
     ::SetEvent(state.hQuitEvent);
@@ -339,7 +343,7 @@ TEST_F(ControllerTest, QuitWhileWaitingForAnotherFrontEndEndsAtOnce) {
     EXPECT_EQ(StepValue(11), 0);
     EXPECT_EQ(StepValue(30), -1) << "nothing downloaded";
     EXPECT_EQ(StepValue(100), 10);
-    EXPECT_EQ(PacketRequests("packet_exe.exe"), 0);
+    EXPECT_EQ(PacketRequests("packet_exe.exe"), before);
 }
 
 TEST_F(ControllerTest, FastInstallUsesThePacketsTheFirstFrontEndDownloaded) {
