@@ -10,7 +10,7 @@
 
 class KDowloadCallback : public IDownloadCallback {
 public:
-    using TickSource = DWORD (*)();
+    using TickSource = DWORD(WINAPI*)();
 
     // `cancel` (may be null) is the window's counter, incremented when the user leaves.
     KDowloadCallback(HWND window, UINT message, const std::atomic<LONG>* cancel);
