@@ -26,7 +26,8 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
               long totalTimeoutSec, std::vector<unsigned char>& response) {
     const std::string ansiUrl = torva::WideToAnsi(url);
     torva::unique_curl curl(curl_easy_init());
-    if (!curl) return kHttpStatusNone;
+    if (!curl)
+        return kHttpStatusNone;
     torva::unique_curl_slist headers;
     if (!torva::AppendHeader(headers, "Content-Type: application/octet-stream") ||
         !torva::AppendHeader(headers, "User-Agent: Mozilla/4.0"))
@@ -47,10 +48,13 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
         curl_easy_setopt(h, CURLOPT_PROXY, "") == CURLE_OK &&
         // Several uploads may time out at once; never signal the process.
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    if (!configured) return kHttpStatusNone;
+    if (!configured)
+        return kHttpStatusNone;
 
-    if (curl_easy_perform(h) != CURLE_OK) return kHttpStatusNone;
+    if (curl_easy_perform(h) != CURLE_OK)
+        return kHttpStatusNone;
     long status = kHttpStatusNone;
-    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return kHttpStatusNone;
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        return kHttpStatusNone;
     return status;
 }

@@ -15,7 +15,8 @@ const wchar_t kWhiteSpace[] = L" \t\r\n\v\f";
 
 std::wstring Trim(const std::wstring& text, const wchar_t* characters) {
     const size_t first = text.find_first_not_of(characters);
-    if (first == std::wstring::npos) return {};
+    if (first == std::wstring::npos)
+        return {};
     const size_t last = text.find_last_not_of(characters);
     return text.substr(first, last - first + 1);
 }
@@ -34,7 +35,8 @@ std::wstring TrimLeft(const std::wstring& text, const wchar_t* characters) {
 
 bool ParseAnswerText(const std::wstring& text, AnswerTable& table) {
     size_t position = text.find(L'[');
-    if (position == std::wstring::npos) return false;
+    if (position == std::wstring::npos)
+        return false;
     std::wstring section;
     for (;;) {
         const size_t lineFeed = text.find(L'\n', position);
@@ -47,23 +49,28 @@ bool ParseAnswerText(const std::wstring& text, AnswerTable& table) {
         if (!line.empty()) {
             if (line.size() >= 2 && line.front() == L'[' && line.back() == L']') {
                 section = Trim(line.substr(1, line.size() - 2), L" ");
-                if (section.empty()) return false;
+                if (section.empty())
+                    return false;
                 section = torva::ToLowerAscii(section);
             } else {
                 const size_t equals = line.find(L'=');
-                if (equals == std::wstring::npos) return false;
+                if (equals == std::wstring::npos)
+                    return false;
                 const std::wstring name = TrimRight(line.substr(0, equals), L" ");
-                if (name.empty()) return false;
+                if (name.empty())
+                    return false;
                 table[section][torva::ToLowerAscii(name)] = TrimLeft(line.substr(equals + 1), L" ");
             }
         }
-        if (last) return true;
+        if (last)
+            return true;
     }
 }
 
 bool IsAnswerAccepted(const AnswerTable& table) {
     const auto section = table.find(L"common");
-    if (section == table.end()) return false;
+    if (section == table.end())
+        return false;
     const auto entry = section->second.find(L"result");
     return entry != section->second.end() && torva::LeadingInt(entry->second) == kResultAccepted;
 }
@@ -71,7 +78,8 @@ bool IsAnswerAccepted(const AnswerTable& table) {
 int SendReport(KDirectTally::KInstallReport& report, const std::wstring& url) {
     std::vector<uint8_t> message;
     message.reserve(kMessageInitialCapacity);
-    if (report.BuildMessage(message) != KDirectTally::kReportOk) return KDirectTally::kReportFailed;
+    if (report.BuildMessage(message) != KDirectTally::kReportOk)
+        return KDirectTally::kReportFailed;
 
     // The HTTP status plays no part: the answer is judged by its bytes alone.
     std::vector<unsigned char> answer;
@@ -79,8 +87,10 @@ int SendReport(KDirectTally::KInstallReport& report, const std::wstring& url) {
              answer);
 
     std::wstring text;
-    if (!report.ReadResponse(answer, &text)) return KDirectTally::kReportFailed;
+    if (!report.ReadResponse(answer, &text))
+        return KDirectTally::kReportFailed;
     AnswerTable table;
-    if (!ParseAnswerText(text, table)) return KDirectTally::kReportFailed;
+    if (!ParseAnswerText(text, table))
+        return KDirectTally::kReportFailed;
     return IsAnswerAccepted(table) ? KDirectTally::kReportOk : KDirectTally::kReportFailed;
 }

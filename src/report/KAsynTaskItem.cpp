@@ -34,7 +34,8 @@ unsigned __stdcall KAsynTaskItem::ThreadMain(void* param) {
 }
 
 int KAsynTaskItem::RunTask() {
-    if (m_pTask) m_pTask->Run();  // the task's result stays inside the task
+    if (m_pTask)
+        m_pTask->Run();  // the task's result stays inside the task
     return 0;
 }
 
@@ -42,20 +43,25 @@ int KAsynTaskItem::Start(IAsynTask* task) {
     m_pTask = task;
     auto* record = new (std::nothrow) StartRecord{this, &KAsynTaskItem::RunTask};
     HANDLE thread = record ? g_threadStarter.load()(&KAsynTaskItem::ThreadMain, record) : nullptr;
-    if (!thread) delete record;  // no thread will ever free it
+    if (!thread)
+        delete record;  // no thread will ever free it
     m_hThread.reset(thread);
     return 0;
 }
 
 bool KAsynTaskItem::IsRunning() const {
-    if (!m_hThread) return false;
+    if (!m_hThread)
+        return false;
     DWORD exitCode = 0;
     return ::GetExitCodeThread(m_hThread.get(), &exitCode) && exitCode == STILL_ACTIVE;
 }
 
 KAsynTaskItem::~KAsynTaskItem() {
-    if (m_pTask) m_pTask->Stop();
-    if (IsRunning()) ::WaitForSingleObject(m_hThread.get(), INFINITE);
-    if (m_pTask) m_pTask->Release();
+    if (m_pTask)
+        m_pTask->Stop();
+    if (IsRunning())
+        ::WaitForSingleObject(m_hThread.get(), INFINITE);
+    if (m_pTask)
+        m_pTask->Release();
     m_pTask = nullptr;
 }

@@ -1,9 +1,12 @@
 #include "report/KAsynTaskMgr.h"
 
-KAsynTaskMgr::~KAsynTaskMgr() { Clear(); }
+KAsynTaskMgr::~KAsynTaskMgr() {
+    Clear();
+}
 
 void KAsynTaskMgr::AddTask(IAsynTask* task) {
-    if (!task) return;
+    if (!task)
+        return;
     std::lock_guard<std::mutex> lock(m_lock);
     SweepLocked();
     auto item = std::make_unique<KAsynTaskItem>();

@@ -41,7 +41,9 @@ void PutDword(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t GetWord(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t GetWord(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0] | p[1] << 8);
+}
 
 uint32_t GetDword(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -49,9 +51,12 @@ uint32_t GetDword(const uint8_t* p) {
 }
 
 std::wstring ThreadAnsiToWide(const char* text, size_t size) {
-    if (size == 0) return {};
-    const int count = ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(size), nullptr, 0);
-    if (count <= 0) return {};
+    if (size == 0)
+        return {};
+    const int count =
+        ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(size), nullptr, 0);
+    if (count <= 0)
+        return {};
     std::wstring out(static_cast<size_t>(count), L'\0');
     ::MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(size), out.data(), count);
     return out;
@@ -62,21 +67,25 @@ std::wstring ThreadAnsiToWide(const char* text, size_t size) {
 KInstallReport::~KInstallReport() = default;
 
 void KInstallReport::AddBlock(std::unique_ptr<KInstallSerialize> block) {
-    if (block) m_blocks.push_back(std::move(block));
+    if (block)
+        m_blocks.push_back(std::move(block));
 }
 
 int KInstallReport::BuildMessage(std::vector<uint8_t>& message) const {
     message.clear();
     const size_t count = m_blocks.size();
-    if (count == 0 || count > kMaxWordValue) return kReportFailed;
+    if (count == 0 || count > kMaxWordValue)
+        return kReportFailed;
     size_t plainSize = kRequestHeaderSize + kTableEntrySize * count;
     for (const auto& block : m_blocks) {
-        if (!block->IsFinished() || !block->IsValid()) return kReportFailed;
+        if (!block->IsFinished() || !block->IsValid())
+            return kReportFailed;
         plainSize += block->Size();
     }
     const size_t padding = kCipherBlock - (plainSize - kRequestHeaderSize) % kCipherBlock;
     // The total length is a word: a longer message would announce a wrong size.
-    if (plainSize + padding > kMaxWordValue) return kReportFailed;
+    if (plainSize + padding > kMaxWordValue)
+        return kReportFailed;
 
     message.reserve(plainSize + padding);
     message.assign(kRequestHeaderSize + kTableEntrySize * count, 0);
@@ -93,9 +102,11 @@ int KInstallReport::BuildMessage(std::vector<uint8_t>& message) const {
     message.insert(message.end(), padding, static_cast<uint8_t>(padding));
 
     const size_t cipherSize = message.size() - kRequestHeaderSize;
-    if (cipherSize % kCipherBlock != 0) return kReportFailed;
+    if (cipherSize % kCipherBlock != 0)
+        return kReportFailed;
     AES_KEY aesKey;
-    if (AES_set_encrypt_key(record.key, kAesKeyBits, &aesKey) != 0) return kReportFailed;
+    if (AES_set_encrypt_key(record.key, kAesKeyBits, &aesKey) != 0)
+        return kReportFailed;
     uint8_t iv[kCipherBlock];
     std::memcpy(iv, record.iv, sizeof(iv));  // the cipher advances its copy
     uint8_t* region = message.data() + kRequestHeaderSize;
@@ -115,7 +126,8 @@ int KInstallReport::BuildMessage(std::vector<uint8_t>& message) const {
 }
 
 bool KInstallReport::ReadResponse(const std::vector<uint8_t>& received, std::wstring* body) {
-    if (received.size() < kResponseMinSize) return false;
+    if (received.size() < kResponseMinSize)
+        return false;
     const uint8_t* p = received.data();
     const uint32_t crc = Crc32(0, p + kResponseHeaderSize, received.size() - kResponseHeaderSize);
     if (crc != GetDword(p + kResponseOffsetChecksum) || GetWord(p) != received.size() ||
@@ -124,9 +136,11 @@ bool KInstallReport::ReadResponse(const std::vector<uint8_t>& received, std::wst
     const char* text = reinterpret_cast<const char*>(p + kResponseHeaderSize);
     const size_t available = received.size() - kResponseHeaderSize;
     const void* zero = std::memchr(text, 0, available);
-    const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : available;
+    const size_t length =
+        zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : available;
     m_strResponse = ThreadAnsiToWide(text, length);
-    if (body) *body = m_strResponse;
+    if (body)
+        *body = m_strResponse;
     return true;
 }
 

@@ -16,8 +16,10 @@ void PutLittleEndian(uint8_t* out, uint64_t value, size_t count) {
 }
 
 int HexDigitValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
     return -1;  // lower case counts as malformed too
 }
 
@@ -36,7 +38,9 @@ void KInstallSerialize::Append(const void* bytes, size_t count) {
     m_values.insert(m_values.end(), p, p + count);
 }
 
-void KInstallSerialize::WriteByte(uint8_t value) { Append(&value, 1); }
+void KInstallSerialize::WriteByte(uint8_t value) {
+    Append(&value, 1);
+}
 
 void KInstallSerialize::WriteWord(uint16_t value) {
     uint8_t bytes[2];
@@ -85,12 +89,14 @@ void KInstallSerialize::Finish() {
 
 void GuidFromText(const std::wstring& text, uint8_t out[16]) {
     for (size_t i = 0; i < kGuidSize; ++i) out[i] = 0;
-    if (text.size() != 2u * kGuidSize) return;
+    if (text.size() != 2u * kGuidSize)
+        return;
     uint8_t parsed[kGuidSize];
     for (size_t k = 0; k < kGuidSize; ++k) {
         const int high = HexDigitValue(text[2 * k]);
         const int low = HexDigitValue(text[2 * k + 1]);
-        if (high < 0 || low < 0) return;
+        if (high < 0 || low < 0)
+            return;
         parsed[k] = static_cast<uint8_t>(high << 4 | low);
     }
     for (size_t i = 0; i < kGuidSize; ++i) out[i] = parsed[i];

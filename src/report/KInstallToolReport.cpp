@@ -36,7 +36,9 @@ struct ReleaseTask {
 
 }  // namespace
 
-void SetReportObserverForTest(IReportObserver* observer) { g_observer.store(observer); }
+void SetReportObserverForTest(IReportObserver* observer) {
+    g_observer.store(observer);
+}
 
 KInstallToolReport::KInstallToolReport() = default;
 KInstallToolReport::~KInstallToolReport() = default;
@@ -53,16 +55,20 @@ void KInstallToolReport::FillIdentity(int companyId, int trynoId) {
     m_strFileName = torva::GetOwnFileName();
 }
 
-void KInstallToolReport::SetConfigVersion(int version) { m_nConfigVersion = version; }
+void KInstallToolReport::SetConfigVersion(int version) {
+    m_nConfigVersion = version;
+}
 
 void KInstallToolReport::Report(int action, int value, int elapsedMs, int option) {
-    if (IReportObserver* observer = g_observer.load()) observer->OnReport(action, value, elapsedMs, option);
+    if (IReportObserver* observer = g_observer.load())
+        observer->OnReport(action, value, elapsedMs, option);
     try {
         const bool isAdmin = UserIsAdministrator();
         std::unique_ptr<AsynReporter, ReleaseTask> reporter(new AsynReporter());
 
         auto publicBlock = std::make_unique<KDirectTally::KPublicBlock>();
-        publicBlock->Fill(m_strUuid, m_strVersion[0], m_strVersion[1], m_strVersion[2], m_strVersion[3]);
+        publicBlock->Fill(m_strUuid, m_strVersion[0], m_strVersion[1], m_strVersion[2],
+                          m_strVersion[3]);
 
         auto toolBlock = std::make_unique<KDirectTally::KInstallSerialize>();
         toolBlock->SetBlockType(kInstallToolBlockType);

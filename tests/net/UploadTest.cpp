@@ -49,7 +49,8 @@ std::unique_ptr<KDirectTally::KInstallReportV3> MakeReport(int action) {
 class Upload : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(reportsvc::SetMode("ok")) << "report service not reachable at " << reportsvc::BaseUrl();
+        ASSERT_TRUE(reportsvc::SetMode("ok"))
+            << "report service not reachable at " << reportsvc::BaseUrl();
         ASSERT_TRUE(reportsvc::ClearRecords());
     }
     void TearDown() override {
@@ -90,14 +91,9 @@ TEST_F(Upload, AnswersJudgedByTheirBytes) {
         const char* mode;
         int expected;
     } cases[] = {
-        {"ok", kReportOk},
-        {"http500", kReportOk},  // the HTTP status plays no part
-        {"bad_crc", kReportFailed},
-        {"bad_length", kReportFailed},
-        {"bad_version", kReportFailed},
-        {"short", kReportFailed},
-        {"result2", kReportFailed},
-        {"garbage", kReportFailed},
+        {"ok", kReportOk},          {"http500", kReportOk},  // the HTTP status plays no part
+        {"bad_crc", kReportFailed}, {"bad_length", kReportFailed}, {"bad_version", kReportFailed},
+        {"short", kReportFailed},   {"result2", kReportFailed},    {"garbage", kReportFailed},
         {"close", kReportFailed},
     };
     int sent = 0;

@@ -42,8 +42,8 @@ Stats Summarise(std::vector<double> times) {
 }
 
 void Print(const char* name, const Stats& s) {
-    std::printf("%-34s min %8.4f  median %8.4f  p90 %8.4f  max %8.4f ms\n", name, s.min, s.median, s.p90,
-                s.max);
+    std::printf("%-34s min %8.4f  median %8.4f  p90 %8.4f  max %8.4f ms\n", name, s.min, s.median,
+                s.p90, s.max);
 }
 
 // A port on 127.0.0.1 that refuses connections while the socket lives.
@@ -85,7 +85,8 @@ int wmain(int argc, wchar_t** argv) {
         const double start = NowMs();
         report.Report(30, i, i * 1000, 1);
         reportTimes.push_back(NowMs() - start);
-        if (i % 20 == 19) KInstallTool::ReportMgr::Instance().Clear();
+        if (i % 20 == 19)
+            KInstallTool::ReportMgr::Instance().Clear();
     }
     KInstallTool::ReportMgr::Instance().Clear();
 

@@ -13,7 +13,9 @@
 
 namespace reportsvc {
 
-std::wstring ReportUrl() { return deploy::GetText(deploy::Text::ReportUrl); }
+std::wstring ReportUrl() {
+    return deploy::GetText(deploy::Text::ReportUrl);
+}
 
 std::string BaseUrl() {
     const std::string url = torva::WideToAnsi(ReportUrl());
@@ -25,29 +27,37 @@ std::string BaseUrl() {
 bool SetMode(const std::string& mode, double delaySec, int count) {
     std::ostringstream body;
     body << "{\"mode\": \"" << mode << "\", \"delay\": " << delaySec;
-    if (count > 0) body << ", \"count\": " << count;
+    if (count > 0)
+        body << ", \"count\": " << count;
     body << "}";
     return testenv::HttpRequest("POST", BaseUrl() + "/control", body.str()) == 200;
 }
 
-bool Release() { return testenv::HttpRequest("POST", BaseUrl() + "/release", "") == 200; }
+bool Release() {
+    return testenv::HttpRequest("POST", BaseUrl() + "/release", "") == 200;
+}
 
-bool ClearRecords() { return testenv::HttpRequest("DELETE", BaseUrl() + "/records", "") == 200; }
+bool ClearRecords() {
+    return testenv::HttpRequest("DELETE", BaseUrl() + "/records", "") == 200;
+}
 
 std::vector<Record> Records() {
     std::string text;
     std::vector<Record> out;
-    if (testenv::HttpRequest("GET", BaseUrl() + "/records?flat=1", "", &text) != 200) return out;
+    if (testenv::HttpRequest("GET", BaseUrl() + "/records?flat=1", "", &text) != 200)
+        return out;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         Record record;
         std::istringstream pairs(line);
         std::string pair;
         while (std::getline(pairs, pair, '\t')) {
             const size_t equals = pair.find('=');
-            if (equals != std::string::npos) record[pair.substr(0, equals)] = pair.substr(equals + 1);
+            if (equals != std::string::npos)
+                record[pair.substr(0, equals)] = pair.substr(equals + 1);
         }
         out.push_back(record);
     }
@@ -56,15 +66,18 @@ std::vector<Record> Records() {
 
 int StateValue(const std::string& name) {
     std::string text;
-    if (testenv::HttpRequest("GET", BaseUrl() + "/state", "", &text) != 200) return -1;
+    if (testenv::HttpRequest("GET", BaseUrl() + "/state", "", &text) != 200)
+        return -1;
     const size_t at = text.find("\"" + name + "\":");
-    if (at == std::string::npos) return -1;
+    if (at == std::string::npos)
+        return -1;
     return std::atoi(text.c_str() + at + name.size() + 3);
 }
 
 bool WaitForState(const std::string& name, int value) {
     for (int i = 0; i < 2000; ++i) {
-        if (StateValue(name) >= value) return true;
+        if (StateValue(name) >= value)
+            return true;
         ::Sleep(10);
     }
     return false;
@@ -79,14 +92,16 @@ DeadEndpoint::DeadEndpoint() : m_socket(INVALID_SOCKET) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     int size = sizeof(address);
-    if (s != INVALID_SOCKET && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+    if (s != INVALID_SOCKET &&
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
         ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
         m_nPort = ntohs(address.sin_port);
     m_socket = s;
 }
 
 DeadEndpoint::~DeadEndpoint() {
-    if (m_socket != INVALID_SOCKET) ::closesocket(static_cast<SOCKET>(m_socket));
+    if (m_socket != INVALID_SOCKET)
+        ::closesocket(static_cast<SOCKET>(m_socket));
     ::WSACleanup();
 }
 

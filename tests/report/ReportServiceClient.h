@@ -9,7 +9,7 @@ namespace reportsvc {
 
 using Record = std::map<std::string, std::string>;  // "install.action" -> "1", ...
 
-std::string BaseUrl();    // scheme, host and port of the report upload address
+std::string BaseUrl();     // scheme, host and port of the report upload address
 std::wstring ReportUrl();  // the upload address itself
 
 // mode: ok, bad_crc, bad_length, bad_version, short, result2, garbage, http500,

@@ -1,12 +1,20 @@
-// The test executables link with -municode, so their entry is wmain. The
-// transfer library is initialised once, as the program's entry does.
+// Entry of the report and upload test executables, with or without -municode.
+// The transfer library is initialised once, as the program's entry does.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-int wmain(int argc, wchar_t** argv) {
+namespace {
+
+template <typename Char>
+int RunTests(int argc, Char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     curl_global_cleanup();
     return result;
 }
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) { return RunTests(argc, argv); }
+int main(int argc, char** argv) { return RunTests(argc, argv); }

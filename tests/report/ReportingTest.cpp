@@ -26,7 +26,9 @@ using KInstallTool::ReportMgr;
 namespace {
 
 constexpr int64_t kFixedSeconds = 1767225600;  // 2026-01-01 00:00 UTC
-int64_t FixedClock() { return kFixedSeconds; }
+int64_t FixedClock() {
+    return kFixedSeconds;
+}
 
 class RecordingObserver : public KInstallTool::IReportObserver {
 public:
@@ -45,7 +47,8 @@ public:
 class Reporting : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(reportsvc::SetMode("ok")) << "report service not reachable at " << reportsvc::BaseUrl();
+        ASSERT_TRUE(reportsvc::SetMode("ok"))
+            << "report service not reachable at " << reportsvc::BaseUrl();
         ASSERT_TRUE(reportsvc::ClearRecords());
         torva::SetClockForTest(&FixedClock);
         KInstallTool::SetReportObserverForTest(&m_observer);
@@ -61,7 +64,8 @@ protected:
     }
 
     // The report of a program posing under `exePath`.
-    void Fill(KInstallToolReport& report, const std::wstring& exePath, int cid = 240, int tid = 12) {
+    void Fill(KInstallToolReport& report, const std::wstring& exePath, int cid = 240,
+              int tid = 12) {
         torva::SetOwnExePathForTest(exePath);
         report.FillIdentity(cid, tid);
     }
@@ -69,7 +73,9 @@ protected:
     RecordingObserver m_observer;
 };
 
-std::string Narrow(const std::wstring& text) { return torva::WideToUtf8(text); }
+std::string Narrow(const std::wstring& text) {
+    return torva::WideToUtf8(text);
+}
 
 }  // namespace
 
@@ -115,7 +121,8 @@ TEST_F(Reporting, ControllerValuesAndConfigVersion) {
 
     auto records = reportsvc::Records();
     ASSERT_EQ(records.size(), 2u);
-    if (records[0]["install.action"] != "31") std::swap(records[0], records[1]);
+    if (records[0]["install.action"] != "31")
+        std::swap(records[0], records[1]);
     EXPECT_EQ(records[0]["install.config_version"], "5");
     EXPECT_EQ(records[0]["install.action"], "31");
     EXPECT_EQ(records[0]["install.value"], "253");
@@ -147,7 +154,8 @@ TEST_F(Reporting, WideFileNameArrivesAsUtf8) {
     ReportMgr::Instance().Clear();
     auto records = reportsvc::Records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]["install.file_name"], "\xE5\xAE\x89\xE8\xA3\x85\xE7\xA8\x8B\xE5\xBA\x8F_2.5.exe");
+    EXPECT_EQ(records[0]["install.file_name"],
+              "\xE5\xAE\x89\xE8\xA3\x85\xE7\xA8\x8B\xE5\xBA\x8F_2.5.exe");
     EXPECT_EQ(records[0]["public.version"], "2,5,1,1");
 }
 

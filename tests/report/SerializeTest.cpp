@@ -26,7 +26,9 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-uint8_t M(uint8_t b) { return b ^ deploy::StringMask(); }
+uint8_t M(uint8_t b) {
+    return b ^ deploy::StringMask();
+}
 
 Bytes Values(const KInstallSerialize& s) {
     // The block without its leading type word.
@@ -35,7 +37,9 @@ Bytes Values(const KInstallSerialize& s) {
     return Bytes(s.Bytes() + 2, s.Bytes() + s.Size());
 }
 
-Bytes BlockBytes(const KInstallSerialize& s) { return Bytes(s.Bytes(), s.Bytes() + s.Size()); }
+Bytes BlockBytes(const KInstallSerialize& s) {
+    return Bytes(s.Bytes(), s.Bytes() + s.Size());
+}
 
 std::unique_ptr<KInstallSerialize> MakeBlock(uint16_t type, const Bytes& rawBytes) {
     auto block = std::make_unique<KInstallSerialize>();
@@ -64,7 +68,9 @@ Bytes SealByHand(Bytes plain) {
     return out;
 }
 
-int64_t FixedClock() { return 0x5F5E1000; }  // 2020-09-13 12:26:40 UTC
+int64_t FixedClock() {
+    return 0x5F5E1000;
+}  // 2020-09-13 12:26:40 UTC
 
 class ClockGuard {
 public:
@@ -86,10 +92,9 @@ TEST(SerializeFields, IntegersAreLittleEndianWithoutPadding) {
     s.WriteDword(static_cast<uint32_t>(-1));
     s.WriteQword(static_cast<uint64_t>(static_cast<int64_t>(-2)));  // sign-extended by the caller
     s.Finish();
-    const Bytes expected = {0x72, 0x20, 0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89,
-                            0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
-                            0xFF, 0xFF, 0xFF, 0xFF,
-                            0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Bytes expected = {0x72, 0x20, 0xAB, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 0x08,
+                            0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0xFF,
+                            0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(BlockBytes(s), expected);
 }
 
@@ -198,19 +203,18 @@ TEST(PublicBlock, FieldsInOrder) {
     KPublicBlock block;
     block.Fill(L"00112233445566778899AABBCCDDEEFF", L"3", L" 7x", L"", L"-2");
     const Bytes expected = {
-        0x04, 0x00,                                             // block type 4
-        16, 0, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,  // guid
-        0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF,
-        3, 0, 0, 0,                                             // version 1
-        7, 0, 0, 0,                                             // " 7x" reads as 7
-        0, 0, 0, 0,                                             // no digits read as 0
-        0xFE, 0xFF, 0xFF, 0xFF,                                 // -2
-        7,                                                      // byte 7
-        0, 0,                                                   // word 0
-        0, 0, 0, 0,                                             // dword 0
-        0x00, 0x10, 0x5E, 0x5F,                                 // time
-        0, 0, 0, 0,                                             // dword 0
-        1, 0, M('0'),                                           // string "0"
+        0x04, 0x00,                                                          // block type 4
+        16,   0,    0x00,   0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,        // guid
+        0x88, 0x99, 0xAA,   0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 3,    0,    0, 0,  // version 1
+        7,    0,    0,      0,                                               // " 7x" reads as 7
+        0,    0,    0,      0,                                               // no digits read as 0
+        0xFE, 0xFF, 0xFF,   0xFF,                                            // -2
+        7,                                                                   // byte 7
+        0,    0,                                                             // word 0
+        0,    0,    0,      0,                                               // dword 0
+        0x00, 0x10, 0x5E,   0x5F,                                            // time
+        0,    0,    0,      0,                                               // dword 0
+        1,    0,    M('0'),                                                  // string "0"
     };
     EXPECT_EQ(BlockBytes(block), expected);
 }
@@ -227,23 +231,21 @@ TEST(PublicBlock, MalformedUuidStillFillsTheBlock) {
 
 TEST(RequestMessage, TwoBlocksTableAndPadding) {
     KInstallReportV3 report;
-    report.AddBlock(MakeBlock(4, {0xAB}));                    // 3 bytes
+    report.AddBlock(MakeBlock(4, {0xAB}));                         // 3 bytes
     report.AddBlock(MakeBlock(0x2072, {0x04, 0x03, 0x02, 0x01}));  // 6 bytes
     Bytes message;
     ASSERT_EQ(report.BuildMessage(message), KDirectTally::kReportOk);
 
     // 14 header + 16 table + 9 block bytes = 39; 25 bytes after offset 14 -> 7 of padding.
-    Bytes plain = {46, 0,                 // total length
-                   0, 0, 0, 0,            // checksum, filled by SealByHand
-                   3,                     // format version
-                   0, 0, 0, 0,            // key tag
-                   1,                     // report class
-                   2, 0,                  // two blocks
-                   30, 0, 0, 0, 3, 0, 0, 0,   // first block at 30, 3 bytes
-                   33, 0, 0, 0, 6, 0, 0, 0,   // second block at 33, 6 bytes
-                   0x04, 0x00, 0xAB,
-                   0x72, 0x20, 0x04, 0x03, 0x02, 0x01,
-                   7, 7, 7, 7, 7, 7, 7};
+    Bytes plain = {46,   0,                                      // total length
+                   0,    0,    0,    0,                          // checksum, filled by SealByHand
+                   3,                                            // format version
+                   0,    0,    0,    0,                          // key tag
+                   1,                                            // report class
+                   2,    0,                                      // two blocks
+                   30,   0,    0,    0,    3,    0,    0,    0,  // first block at 30, 3 bytes
+                   33,   0,    0,    0,    6,    0,    0,    0,  // second block at 33, 6 bytes
+                   0x04, 0x00, 0xAB, 0x72, 0x20, 0x04, 0x03, 0x02, 0x01, 7, 7, 7, 7, 7, 7, 7};
     ASSERT_EQ(plain.size(), 46u);
     EXPECT_EQ(message, SealByHand(plain));
 }
@@ -253,9 +255,8 @@ TEST(RequestMessage, AlignedPlaintextGetsSixteenBytesOfSixteen) {
     report.AddBlock(MakeBlock(4, {1, 2, 3, 4, 5, 6}));  // 8 + 8 = 16 bytes after offset 14
     Bytes message;
     ASSERT_EQ(report.BuildMessage(message), KDirectTally::kReportOk);
-    Bytes plain = {46, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0,
-                   22, 0, 0, 0, 8, 0, 0, 0,
-                   0x04, 0x00, 1, 2, 3, 4, 5, 6};
+    Bytes plain = {46, 0, 0, 0, 0, 0, 3, 0,    0,    0, 0, 1, 1, 0, 22,
+                   0,  0, 0, 8, 0, 0, 0, 0x04, 0x00, 1, 2, 3, 4, 5, 6};
     plain.insert(plain.end(), 16, 16);
     ASSERT_EQ(plain.size(), 46u);
     EXPECT_EQ((plain.size() - 14) % 16, 0u);
@@ -298,7 +299,8 @@ TEST(RequestMessage, OnlyTheTimeMakesTwoReportsDiffer) {
     EXPECT_NE(first, second);
     // The clear header up to the checksum is the same.
     EXPECT_EQ(Bytes(first.begin(), first.begin() + 2), Bytes(second.begin(), second.begin() + 2));
-    EXPECT_EQ(Bytes(first.begin() + 6, first.begin() + 14), Bytes(second.begin() + 6, second.begin() + 14));
+    EXPECT_EQ(Bytes(first.begin() + 6, first.begin() + 14),
+              Bytes(second.begin() + 6, second.begin() + 14));
 }
 
 TEST(RequestMessage, NoBlocksBuildsNothing) {
@@ -350,13 +352,19 @@ TEST(RequestMessage, ReportClassOfTheBaseContainerIsZero) {
 
 namespace {
 
-Bytes Response(const std::string& body, int lengthDelta = 0, uint8_t version = 3, uint32_t crcXor = 0) {
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))) ^ crcXor;
+Bytes Response(const std::string& body, int lengthDelta = 0, uint8_t version = 3,
+               uint32_t crcXor = 0) {
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                     static_cast<uInt>(body.size()))) ^
+                         crcXor;
     const size_t total = 7 + body.size() + lengthDelta;
-    Bytes out = {static_cast<uint8_t>(total), static_cast<uint8_t>(total >> 8), version,
-                 static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
-                 static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
+    Bytes out = {static_cast<uint8_t>(total),
+                 static_cast<uint8_t>(total >> 8),
+                 version,
+                 static_cast<uint8_t>(crc),
+                 static_cast<uint8_t>(crc >> 8),
+                 static_cast<uint8_t>(crc >> 16),
+                 static_cast<uint8_t>(crc >> 24)};
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }

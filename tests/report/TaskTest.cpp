@@ -43,8 +43,10 @@ public:
         m_log.runOrder = ++g_sequence;
         m_log.runThread = ::GetCurrentThreadId();
         ++m_log.runs;
-        if (m_hStarted) ::SetEvent(m_hStarted);
-        if (m_hGate) ::WaitForSingleObject(m_hGate, kTestWaitMs);
+        if (m_hStarted)
+            ::SetEvent(m_hStarted);
+        if (m_hGate)
+            ::WaitForSingleObject(m_hGate, kTestWaitMs);
         m_log.runFinished = true;
         return 259;  // STILL_ACTIVE as a result must not confuse the manager
     }
@@ -69,11 +71,14 @@ private:
     HANDLE m_hStarted;
 };
 
-torva::unique_event MakeEvent() { return torva::unique_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
+torva::unique_event MakeEvent() {
+    return torva::unique_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+}
 
 bool WaitUntil(const std::atomic<int>& value, int expected) {
     for (DWORD waited = 0; waited < kTestWaitMs; waited += 5) {
-        if (value.load() >= expected) return true;
+        if (value.load() >= expected)
+            return true;
         ::Sleep(5);
     }
     return false;
@@ -81,10 +86,13 @@ bool WaitUntil(const std::atomic<int>& value, int expected) {
 
 void WaitForThreadEnd(DWORD threadId) {
     torva::unique_thread thread(::OpenThread(SYNCHRONIZE, FALSE, threadId));
-    if (thread) ::WaitForSingleObject(thread.get(), kTestWaitMs);
+    if (thread)
+        ::WaitForSingleObject(thread.get(), kTestWaitMs);
 }
 
-HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*) { return nullptr; }
+HANDLE FailingStarter(unsigned(__stdcall*)(void*), void*) {
+    return nullptr;
+}
 
 class ThreadStarterGuard {
 public:
