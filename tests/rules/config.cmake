@@ -25,13 +25,6 @@ add_custom_command(
 add_custom_target(rules_signed_configs DEPENDS ${_rules_gen}/sample.body ${_rules_gen}/bench.body)
 add_dependencies(rules_signed_configs torva)
 
-# The proxy code of the network layer is not in the tree yet; until it is, the
-# tests link a direct-connection stand-in.
-set(_rules_link_stubs "")
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/net/ApplyProxy.cpp)
-  set(_rules_link_stubs ${CMAKE_CURRENT_SOURCE_DIR}/ApplyProxyStandIn.cpp)
-endif()
-
 torva_add_gtest(NAME rules
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/RsaPublicTest.cpp
@@ -42,7 +35,6 @@ torva_add_gtest(NAME rules
     ${CMAKE_CURRENT_SOURCE_DIR}/CheckLeafTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RulesRobustnessTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp
-    ${_rules_link_stubs}
   LABELS unit)
 add_dependencies(test_rules rules_signed_configs)
 
@@ -50,14 +42,13 @@ torva_add_gtest(NAME rules_config_http
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/LoadConfigHttpTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp
-    ${_rules_link_stubs}
   LABELS net
   SERVICES config)
 
 # Timing of decoding and parsing a 64 KB configuration and of condition
 # evaluation; run by hand, not by CTest.
 add_executable(bench_rules ${CMAKE_CURRENT_SOURCE_DIR}/RulesBenchmark.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp ${_rules_link_stubs})
+  ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp)
 target_link_libraries(bench_rules PRIVATE torva_testenv)
 target_link_options(bench_rules PRIVATE -municode)
 add_dependencies(bench_rules rules_signed_configs)
