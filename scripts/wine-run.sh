@@ -16,16 +16,19 @@ init_prefix() {
   exec 9>"$WINEPREFIX.lock"
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    "$WINE" wineboot -i >/dev/null 2>&1 || true
-    "$WINESERVER" -w
+    "$WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+    "$WINESERVER" -w 9>&-
   fi
   flock -u 9
 }
 
 if [ "${1:-}" = "--init" ]; then
   init_prefix
-  # Keeps the server (and with it named objects' namespace) alive between tests.
-  "$WINESERVER" -p 120 >/dev/null 2>&1 || true
+  # Keeps the server (and with it named objects' namespace) alive between tests,
+  # and starts the prefix's services now with no inherited output: a service
+  # started by the first test would hold that test's output pipe open forever.
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- || true
+  "$WINE" wineboot </dev/null >/dev/null 2>&1 9>&- || true
   exit 0
 fi
 [ -f "$WINEPREFIX/system.reg" ] || init_prefix

@@ -1,7 +1,7 @@
 #include "core/Entry.h"
 
+#include <curl/curl.h>  // brings winsock2.h, which must precede windows.h
 #include <commctrl.h>
-#include <curl/curl.h>
 
 #include "resource.h"
 #include "core/Firewall.h"

@@ -74,7 +74,10 @@ std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
                     if (c == L'"') inQuotes = quotedValue = true;
                     else if (c == L'-' || c == L'/') state = ArgState::KeyStart;
                 } else if (c == L'"') {
-                    inQuotes = false;
+                    // A quoted token between keys is skipped whole; leaving the
+                    // quoted-value mark set would make the next key's value swallow
+                    // the rest of the line.
+                    inQuotes = quotedValue = false;
                 }
                 break;
             case ArgState::KeyStart:

@@ -51,8 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{L"", L"Setup_SILENT.exe", 240, 12, true},
         IdentityCase{L"", L"silent_1_2.exe", 1, 2, false},
         IdentityCase{L"/silent", L"setup.exe", 240, 12, true},
-        // ".exe" must be exact case for the head and silent rules.
-        IdentityCase{L"", L"setup_300_7_silent.EXE", 240, 12, false},
+        // ".exe" must be exact case for the head and silent rules; the tail rule
+        // still reads the ids.
+        IdentityCase{L"", L"setup_300_7_silent.EXE", 300, 7, false},
+        IdentityCase{L"", L"setup_300_7.EXE", 240, 12, false},
         // Empty pieces between underscores are dropped.
         IdentityCase{L"", L"pkg__41__5__x.exe", 41, 5, false},
         // No command line at all.
@@ -68,6 +70,7 @@ TEST(ParseStartupArgs, QuotedValueKeepsSpacesAndDropsQuotes) {
 }
 
 TEST(ParseStartupArgs, QuotedProgramPathWithDashesOpensNoKey) {
+    // A quoted token between keys neither opens a key nor swallows the next value.
     auto args = ParseStartupArgs(L"\"C:\\my-dir\\setup-x.exe\" -cid:5 /fast_install");
     ASSERT_TRUE(args);
     EXPECT_EQ(args->size(), 2u);
