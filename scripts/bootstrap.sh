@@ -18,7 +18,7 @@ packages=(
   wine64 xvfb xauth x11-utils imagemagick
   cmake ninja-build make perl dpkg-dev pkg-config
   googletest openssl python3 python3-cryptography
-  hyperfine curl ca-certificates
+  hyperfine curl ca-certificates xdotool
 )
 
 install_packages() {

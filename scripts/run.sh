@@ -19,9 +19,12 @@ mkdir -p "$demo"
 export TORVA_WINEPREFIX="$build/wineprefix"
 export TORVA_SERVICES_DIR="$demo/services"
 
+# The configuration of company 240 names the test packets by their real digests.
+/usr/bin/python3 "$root/tools/demo_setup.py" "$TORVA_SERVICES_DIR/packets" "$demo/configs" \
+  "$build/tools/packets"
 # shellcheck source=scripts/demo-services.sh
 . "$root/scripts/demo-services.sh"
-start_demo_services "$build"
+start_demo_services "$build" "$demo/configs"
 own_display=
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:89
@@ -44,9 +47,20 @@ echo "== starting the installer ($exe) on display $DISPLAY"
 "$root/scripts/wine-run.sh" "$exe" &
 setup_pid=$!
 if [ -n "$own_display" ]; then
-  sleep "${TORVA_DEMO_SECONDS:-15}"
-  import -display "$DISPLAY" -window root "$demo/screenshot.png" && echo "screenshot: $demo/screenshot.png"
+  # Headless: play the user. Wait for the packets, press Install, and keep
+  # pictures of the window before and after.
+  sleep "${TORVA_DEMO_SECONDS:-20}"
+  import -display "$DISPLAY" -window root "$demo/ready.png" && echo "screenshot: $demo/ready.png"
+  if wid=$(xdotool search --name '^TorvaPDF$' | head -n 1) && [ -n "$wid" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    # The Install button sits at (310, 242) of the window's client area.
+    xdotool mousemove $((X + 310)) $((Y + 242)) click 1
+  fi
+  for _ in $(seq 1 60); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 1; done
+  import -display "$DISPLAY" -window root "$demo/installed.png" && echo "screenshot: $demo/installed.png"
   kill "$setup_pid" 2>/dev/null || true
 fi
 wait "$setup_pid" || true
+echo "== reports received by the report service:"
+tail -n 20 "$TORVA_SERVICES_DIR/reports.jsonl" 2>/dev/null | cut -c1-200 || true
 echo "== install log: $(WINEPREFIX=$TORVA_WINEPREFIX /usr/lib/wine/wine64 cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')\\install.log"
