@@ -24,8 +24,7 @@ set_target_properties(torva::curl PROPERTIES
 add_library(torva::tinyxml STATIC IMPORTED GLOBAL)
 set_target_properties(torva::tinyxml PROPERTIES
   IMPORTED_LOCATION ${TORVA_TINYXML_ROOT}/lib/libtinyxml.a
-  INTERFACE_INCLUDE_DIRECTORIES ${TORVA_TINYXML_ROOT}/include
-  INTERFACE_COMPILE_DEFINITIONS TIXML_USE_STL)
+  INTERFACE_INCLUDE_DIRECTORIES ${TORVA_TINYXML_ROOT}/include)
 
 find_library(TORVA_ZLIB NAMES libz.a z REQUIRED)
 find_path(TORVA_ZLIB_INCLUDE zlib.h REQUIRED)

@@ -140,18 +140,26 @@ build_curl() {
 
 build_tinyxml() {
   local arch=$1 src ver pfx
-  src=$(fetch_source tinyxml); ver=$(basename "$(dirname "$src")")
+  src=$(fetch_source tinyxml); ver=$(basename "$(dirname "$src")")-nostl
   pfx=$(prefix_for "$arch" "$ver")
   [ -f "$pfx/.done" ] && { echo "$pfx"; return; }
   log "building $ver for $arch" >&2
-  # Upstream ships no build file usable for a static cross build; compile the four units.
+  # Upstream ships no build file usable for a static cross build; compile the four
+  # units. Without TIXML_USE_STL: its iostream operators would pull the C++ locale
+  # machinery (about 800 KB) into the executable.
   local b="$cache/build/$arch/$ver"; rm -rf "$b"; mkdir -p "$b" "$pfx/lib" "$pfx/include"
+  cp "$src"/tiny*.cpp "$src"/tiny*.h "$b/"
+  # Debian's header forces TIXML_USE_STL on; take that back out.
+  awk 'done == 0 && /^#ifndef TIXML_USE_STL/ {skip = 1}
+       skip && /^#endif/ {skip = 0; done = 1; next}
+       !skip' "$src/tinyxml.h" > "$b/tinyxml.h"
+  if grep -q 'define TIXML_USE_STL' "$b/tinyxml.h"; then log "cannot turn TIXML_USE_STL off" >&2; return 1; fi
   for f in tinyxml tinyxmlparser tinyxmlerror tinystr; do
-    "$arch-w64-mingw32-g++-posix" -O2 -DTIXML_USE_STL -ffunction-sections -fdata-sections \
-      -c "$src/$f.cpp" -o "$b/$f.o" >&2
+    "$arch-w64-mingw32-g++-posix" -Os -ffunction-sections -fdata-sections \
+      -c "$b/$f.cpp" -o "$b/$f.o" >&2
   done
   "$arch-w64-mingw32-ar" rcs "$pfx/lib/libtinyxml.a" "$b"/*.o
-  cp "$src/tinyxml.h" "$src/tinystr.h" "$pfx/include/"
+  cp "$b/tinyxml.h" "$b/tinystr.h" "$pfx/include/"
   rm -rf "$b"; touch "$pfx/.done"; echo "$pfx"
 }
 
