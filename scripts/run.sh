@@ -9,7 +9,8 @@ cd "$root"
 
 "$root/scripts/bootstrap.sh" x86_64 i686
 cmake --preset x86_64-release >/dev/null
-cmake --build --preset x86_64-release
+# The front end and the test packets; the tests are built by scripts/test.sh.
+cmake --build --preset x86_64-release --target setup packet_exe packet_dll torvapdf
 cmake --preset i686 >/dev/null
 cmake --build --preset i686
 
