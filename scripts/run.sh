@@ -62,6 +62,16 @@ if [ -n "$own_display" ]; then
   kill "$setup_pid" 2>/dev/null || true
 fi
 wait "$setup_pid" || true
-echo "== reports received by the report service:"
-tail -n 20 "$TORVA_SERVICES_DIR/reports.jsonl" 2>/dev/null | cut -c1-200 || true
+echo "== reports decoded by the report service (action, value, elapsed ms, company, try):"
+/usr/bin/python3 - "$TORVA_SERVICES_DIR/reports.jsonl" <<'PY' || true
+import json, sys
+rows = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
+for r in sorted(rows, key=lambda r: r["received_at"]):
+    i = r["install"]
+    print("  %3d %4d %7d  %d/%d" % (i["action"], i["value"], i["elapsed"], i["company"], i["tryno"]))
+PY
+if [ -f "$TORVA_WINEPREFIX/drive_c/Program Files/TorvaPDF/torvapdf_log.txt" ]; then
+  echo "== the installed product was started as:"
+  cat "$TORVA_WINEPREFIX/drive_c/Program Files/TorvaPDF/torvapdf_log.txt"
+fi
 echo "== install log: $(WINEPREFIX=$TORVA_WINEPREFIX /usr/lib/wine/wine64 cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')\\install.log"
