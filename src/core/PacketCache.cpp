@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <vector>
 
+#include "core/Registry.h"
 #include "core/StringConv.h"
 #include "core/UniqueAny.h"
 #include "report/KMD5.h"
@@ -45,19 +45,9 @@ std::wstring FileNamePart(const std::wstring& path) {
 std::optional<std::wstring> ReadCachedPacketPath(int companyId, int tryNo, int index) {
     unique_hkey key = OpenCacheKey(KEY_QUERY_VALUE);
     if (!key) return std::nullopt;
-    const std::wstring name = ValueName(companyId, tryNo, index);
-    DWORD type = 0;
-    DWORD size = 0;
-    if (::RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ) || size < sizeof(wchar_t))
+    std::wstring path;
+    if (!torva::ReadRegString(key.get(), ValueName(companyId, tryNo, index).c_str(), path))
         return std::nullopt;
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-    if (::RegQueryValueExW(key.get(), name.c_str(), nullptr, &type,
-                           reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    // Stored values need not be terminated: the extra element keeps the text closed.
-    std::wstring path(buffer.data());
     if (path.empty()) return std::nullopt;
     return path;
 }
