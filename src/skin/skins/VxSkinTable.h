@@ -1,0 +1,50 @@
+#pragma once
+// The process-wide table of skins by name, filled from the skin XML resource
+// (root "skins", one child element per skin, element name = skin kind).
+// Elements look skins up at every paint with GetSkin.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "skin/skins/CVxSkinBase.h"
+
+class VxSkinTable {
+public:
+    // Resource id of the skin XML.
+    static constexpr unsigned kSkinXmlId = 10000;
+
+    VxSkinTable() = default;
+    VxSkinTable(const VxSkinTable&) = delete;
+    VxSkinTable& operator=(const VxSkinTable&) = delete;
+
+    // The table the program's elements use; created on first use.
+    static VxSkinTable& Instance();
+
+    // Clears the table and loads every skin XML resource of the executable.
+    // True when at least one document parsed.
+    bool LoadFromResources();
+    // Clears the table and loads the given UTF-8 documents in order; the
+    // first definition of a name wins. True when at least one parsed.
+    bool LoadDocuments(const std::vector<std::string>& documents);
+    void Clear();
+
+    // The skin of that name, prepared; null when unknown.
+    CVxSkinBase* GetSkin(const std::string& name);
+    // The skin of that name without loading its picture; null when unknown.
+    CVxSkinBase* FindSkin(const std::string& name) const;
+    size_t Size() const { return m_skins.size(); }
+
+    // A new skin for an element name ("png", "imglst" ...); null for names no kind uses.
+    static std::unique_ptr<CVxSkinBase> CreateSkin(const char* elementName);
+
+private:
+    bool LoadDocument(const std::string& document);
+
+    std::unordered_map<std::string, std::unique_ptr<CVxSkinBase>> m_skins;
+};
+
+// Shorthands over the program's table.
+bool LoadSkins();
+CVxSkinBase* GetSkin(const std::string& name);
