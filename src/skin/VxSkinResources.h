@@ -1,10 +1,6 @@
 #pragma once
-// Entry points of the skin framework used at start-up: skins, styles and the
-// string table from embedded XML resources, and the default font.
-//
-// The framework itself is not built yet: these accept their input and keep
-// nothing, and every string lookup answers an empty text, so start-up runs in
-// its final order.
+// Start-up loading of the skin framework's process-wide tables, in the order
+// skins, styles, strings, then the default font.
 
 #include <windows.h>
 
@@ -12,9 +8,16 @@
 
 namespace VxSkin {
 
+// Loader of the skin definitions; the skin pool installs it. Without one,
+// LoadSkins answers false and the program draws without skins.
+using SkinLoaderFn = bool (*)(UINT resourceId);
+void SetSkinLoader(SkinLoaderFn loader);
+
+// `instance` names the module holding the resources (null: the executable).
 bool LoadSkins(HINSTANCE instance, UINT resourceId);
 bool LoadStyles(HINSTANCE instance, UINT resourceId);
 bool LoadStringTable(HINSTANCE instance, UINT resourceId);
+// Text of string `id`; empty when the table has none.
 std::wstring GetString(UINT id);
 void SetDefaultFont(const std::wstring& face, int height);
 

@@ -1,0 +1,92 @@
+#pragma once
+// Display scale of the process: read once from the optional settings file
+// "<exe dir>\ressrc\chs\dpisetting.ini" and the screen DPI, then applied to
+// positions, sizes, fonts and images of DPI-aware layouts.
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Settings of section "basesetting"; every key has its default when the file
+// or the key is missing.
+struct VxDpiConfig {
+    int nDebug = 0;
+    int nDebugDpi = 96;
+    int nMode = 2;
+    int nSwitch = 0;
+    std::wstring strSupportProcess;
+    std::wstring strSupportRate = L"1.0|1.2|1.5";
+};
+
+// What the settings need from the system, replaceable in tests.
+struct VxDpiSystem {
+    // True when user32.dll exports `name`.
+    std::function<bool(const char* name)> HasUser32Export;
+    // DPI of the hidden window of class `className`; 0 when there is no such window.
+    std::function<int(const wchar_t* className, int mode)> MeasureWindowDpi;
+    // Creates the hidden DPI window (class `className`) unless one exists.
+    std::function<void(const wchar_t* className, bool setThreadContext)> CreateHiddenWindow;
+
+    static VxDpiSystem Real();
+};
+
+class VxDpiSettings {
+public:
+    // Reads the settings file next to the executable.
+    VxDpiSettings();
+    // Tests: explicit settings and system seam.
+    VxDpiSettings(const VxDpiConfig& config, VxDpiSystem system);
+
+    // The process-wide settings; the first call runs the initialisation.
+    static VxDpiSettings& Instance();
+    // Replaces the process-wide settings (tests); null makes the next Instance() a fresh one.
+    static void SetInstance(std::unique_ptr<VxDpiSettings> settings);
+
+    // Runs once: makes the process DPI-aware as configured and creates the
+    // hidden window that is asked for the DPI. Instance() calls it.
+    void Initialise();
+
+    bool IsScalingEnabled();
+    float GetScale();
+    int GetDpi();
+    // trunc(scale * v) when scaling is enabled, else v.
+    int ScaleIfEnabled(int v);
+    // trunc(v / scale) when scaling is enabled, else v.
+    int ScaleDown(int v);
+    // trunc(scale * v) when `scale` is true (whether scaling is enabled or not).
+    int ScaleFontHeight(int v, bool scale);
+
+    // A DPI-specific file for PNG image `id` under "<exe dir>\ressrc\chs\dpiimg":
+    // its bytes and the scale it was drawn for. False: use the embedded image.
+    bool FindScaledImage(UINT id, std::string& bytes, float& imageScale);
+
+    bool IsSupportedProcess() const;
+    const VxDpiConfig& GetConfig() const { return m_config; }
+    const std::vector<double>& GetSupportRates();
+    // "<exe base name>_hiddenDpiAwarenessWindow".
+    std::wstring HiddenWindowClassName() const;
+
+    // Path of the settings file beside the executable; empty when the
+    // executable's directory is unknown.
+    static std::wstring SettingsFilePath();
+    static VxDpiConfig ReadConfig(const std::wstring& iniPath);
+    // Splits "1.0|1.2|1.5" on '|', skipping empty pieces; non-numbers read as 0.
+    static std::vector<double> ParseRates(const std::wstring& text);
+    // Scale chosen from `rates` for `dpi` (1.0 when none fits or the fit is below 1.0).
+    static float ChooseScale(const std::vector<double>& rates, int dpi);
+
+private:
+    VxDpiConfig m_config;
+    VxDpiSystem m_system;
+    std::atomic<bool> m_bInitialised{false};
+    int m_nScalingEnabled = -1;  // -1 until computed
+    int m_nDpi = 0;              // 0 until measured
+    bool m_bRatesParsed = false;
+    std::vector<double> m_rates;
+    bool m_bScaleKnown = false;
+    float m_fScale = 1.0f;
+};
