@@ -8,12 +8,8 @@
 
 namespace VxSkin {
 
-// Loader of the skin definitions; the skin pool installs it. Without one,
-// LoadSkins answers false and the program draws without skins.
-using SkinLoaderFn = bool (*)(UINT resourceId);
-void SetSkinLoader(SkinLoaderFn loader);
-
-// `instance` names the module holding the resources (null: the executable).
+// The resources are the executable's own; `instance` is accepted for the
+// entry's convenience. Each answers true when a document was read.
 bool LoadSkins(HINSTANCE instance, UINT resourceId);
 bool LoadStyles(HINSTANCE instance, UINT resourceId);
 bool LoadStringTable(HINSTANCE instance, UINT resourceId);

@@ -7,22 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "skin/element/CVxObject.h"
 #include "skin/style/VxAttrValue.h"
 
-class VxStyle {
+class VxStyle : public CVxObject {
 public:
-    static constexpr const char* kElementName = "style";
-
     // A style with every default.
     VxStyle() = default;
 
-    bool HasElementName(std::string_view name) const { return name == kElementName; }
-    const char* GetElementName() const { return kElementName; }
+    const char* GetElementName() const override { return "style"; }
 
     // Applies one attribute (name and value as in the style document, UTF-8).
     // S_OK when applied, S_FALSE for a `cursor` value that leaves the cursor,
     // E_FAIL for a name styles do not know.
-    HRESULT SetAttribute(std::string_view name, std::string_view value);
+    HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
 
     const std::wstring& GetName() const { return m_strName; }
     const std::wstring& GetSkin() const { return m_strSkin; }
