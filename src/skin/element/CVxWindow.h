@@ -1,0 +1,184 @@
+#pragma once
+// Base of every windowless element of a skinned window: attributes, state
+// bits, position and sizing, painting of background and text, hit testing
+// and the notifications that tell the host what happened to which id.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "skin/element/CVxObject.h"
+#include "skin/element/IVxWindow.h"
+#include "skin/element/VxHandle.h"
+#include "skin/layout/VxLayoutParam.h"
+#include "skin/layout/VxPosition.h"
+#include "skin/layout/VxSizing.h"
+
+class IVxMouseHook;
+class IVxPaintHook;
+class VxStyle;
+
+// An element's own colours are unset while they hold this value.
+constexpr COLORREF kVxNoColor = CLR_INVALID;
+
+enum class VxVAlign { Top = 0, Middle = 1, Bottom = 2 };
+enum class VxHAlign { Left = 0, Center = 1, Right = 2 };
+
+class CVxWindow : public CVxObject, public VxWin::IVxWindow {
+public:
+    CVxWindow();
+    ~CVxWindow() override;
+
+    // ---- CVxObject ----
+    const char* GetElementName() const override { return "wnd"; }
+    // Text, attributes, `show`, sizing; containers go on with their children.
+    bool Load(const TiXmlElement* element) override;
+    HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
+
+    // ---- element operations (virtual, in the order owners rely on) ----
+    virtual std::wstring GetToolTip() const { return m_strTip; }
+    // `headacceptlbtndownmsg`: presses inside the header go to the element.
+    virtual int AcceptsHeaderPress() const { return m_nHeadAccept; }
+    // Host-level messages forwarded down the tree; ignored by default.
+    virtual void HostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sets the style's cursor (arrow unless the style says "hand").
+    virtual void OnSetCursor();
+    // Adds and removes state bits; returns the previous state.
+    virtual DWORD ChangeState(DWORD dwAdd, DWORD dwRemove);
+    virtual void SetContainerWindow(HWND hwnd) { m_hContainer = hwnd; }
+    // Handle of the element hit at (x, y) in host client coordinates, or 0.
+    virtual VxHandle HitTest(int x, int y);
+    // Whether the host must redraw the element when hover or pushed changes.
+    virtual bool RedrawsOnStateChange() const;
+    virtual bool IsContainer() const { return false; }
+    // Background, hooks and content; nothing outside hrgnUpdate (may be null).
+    virtual bool Draw(HDC hdc, HRGN hrgnUpdate);
+    // Border, then the style's skin or the background colour.
+    virtual void PaintBackground(HDC hdc);
+    // WM_PAINT (wParam = HDC), WM_NCCALCSIZE (lParam = SIZE*: offered in,
+    // content size out), WM_WINDOWPOSCHANGED (lParam = RECT*: the offered
+    // place), WM_SHOWWINDOW, mouse messages. True when handled.
+    virtual bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+    // ---- VxWin::IVxWindow ----
+    void RequestRelayout() override;
+    int ScaleUp(int value) const override;
+    int ScaleDown(int value) const override;
+
+    // ---- text and visibility ----
+    // Sizes a content-sized element to the new text (not with a four-item
+    // pos) and tells the parent.
+    void SetText(const std::wstring& text);
+    const std::wstring& GetText() const { return m_strText; }
+    // Sets or clears the invisible bit and tells the parent when it changes.
+    void Show(bool bShow);
+    // Neither this element nor an ancestor is invisible.
+    bool IsVisible() const;
+    // This element or an ancestor is disabled.
+    bool IsDisabled() const;
+
+    // ---- placement ----
+    // Moves to (x, y), sizes for the offered cx x cy and, for containers,
+    // positions the children.
+    void PlaceAt(int x, int y, int cx, int cy);
+    // Content size for an offered size (0 x 0: none offered).
+    SIZE MeasureContent(int cx, int cy);
+    const RECT& GetRect() const { return m_rc; }
+    void SetRect(const RECT& rc) { m_rc = rc; }
+    const VxPosition& GetPosition() const { return m_pos; }
+    const VxSizing& GetSizing() const { return m_sizing; }
+    const VxWin::VxLayoutParam& GetLayoutParam() const { return m_layoutParam; }
+
+    // ---- identity and tree ----
+    VxHandle GetHandle() const { return m_nHandle; }
+    VxHandle GetParentHandle() const { return m_nParent; }
+    CVxWindow* ParentElement() const;
+    void SetParentHandle(VxHandle parent) { m_nParent = parent; }
+    UINT GetId() const { return m_nId; }
+    HWND GetContainerWindow() const { return m_hContainer; }
+    DWORD GetState() const { return m_dwState; }
+    bool IsDpiAware() const { return m_bDpiAware; }
+    void SetDpiAware(bool bDpiAware) { m_bDpiAware = bDpiAware; }
+    // The DPI flag for fonts and skins: DPI-aware and scaling enabled.
+    bool ScalesFonts() const;
+    bool IsTransparent() const { return m_bTransparent; }
+    bool IsFloat() const { return m_sizing.bFloat; }
+    const std::wstring& GetHref() const { return m_strHref; }
+    const std::string& GetStyleClass() const { return m_strClass; }
+    int GetUserData() const { return m_nUserData; }
+    VxVAlign GetVAlign() const { return m_vAlign; }
+    VxHAlign GetHAlign() const { return m_hAlign; }
+    COLORREF GetOwnBgColor() const { return m_crBg; }
+    COLORREF GetOwnTextColor() const { return m_crText; }
+    WORD GetOwnFont() const { return m_wFont; }
+
+    void SetPaintHook(IVxPaintHook* hook) { m_pPaintHook = hook; }
+    void SetMouseHook(IVxMouseHook* hook) { m_pMouseHook = hook; }
+
+    // Sends a VxNotify with this element's id to the container window.
+    LRESULT SendNotify(UINT code, const char* elementName, UINT detail = 0) const;
+    // Asks the host to redraw this element's rectangle (code kRedrawRect).
+    void Invalidate() const;
+
+protected:
+    // The element's content: by default its text through the text painter.
+    virtual void PaintContent(HDC hdc);
+    // Raw size of the content inside a measuring box (no margins); by
+    // default the text.
+    virtual SIZE MeasureRaw(const RECT& box, SIZE offered);
+    // The element has just been placed; containers position their children.
+    virtual void OnPlaced() {}
+    // The style the element draws with (the default style when unknown).
+    const VxStyle& Style() const;
+    // Draws the text with the text painter into rcText (usually the rectangle).
+    void PaintText(HDC hdc, const RECT& rcText);
+    // Text mode of the style, fetched once or every time with forceupdatestyle.
+    UINT TextMode();
+    // Font code for measuring: own, style's, nearest ancestor's; hover fonts.
+    WORD MeasureFontCode() const;
+    bool HasFlowPosition() const { return m_pos.IsSet(); }
+
+    // Reads `width`, `height`, `float` of an element without a pos.
+    void ReadSizing(const TiXmlElement* element);
+
+    std::wstring m_strText;
+    RECT m_rc = {};
+    DWORD m_dwState = 0;
+
+private:
+    friend class CVxDialog;
+    void ReadAxis(std::string_view value, VxSizeMode* pMode, int* pnFixed);
+    void FitToContent();
+
+    VxHandle m_nHandle;
+    VxHandle m_nParent = 0;
+    HWND m_hContainer = nullptr;
+    UINT m_nId = 0;
+    VxSizing m_sizing;
+    VxVAlign m_vAlign = VxVAlign::Top;
+    VxHAlign m_hAlign = VxHAlign::Left;
+    std::wstring m_strHref;
+    bool m_bTransparent = false;
+    std::wstring m_strTip;
+    std::string m_strClass;
+    COLORREF m_crBg = kVxNoColor;
+    COLORREF m_crText = kVxNoColor;
+    HFONT m_hFont = nullptr;
+    WORD m_wFont = 0;
+    int m_nAlphaTxt = -1;
+    int m_nHeadAccept = 0;
+    VxPosition m_pos;
+    IVxPaintHook* m_pPaintHook = nullptr;
+    IVxMouseHook* m_pMouseHook = nullptr;
+    bool m_bForceUpdateStyle = false;
+    bool m_bAutoFixTextRect = true;
+    bool m_bBorder = false;
+    bool m_bDpiAware = false;
+    int m_nUserData = 0;
+    bool m_bCorrectDrawBg = false;
+    VxWin::VxLayoutParam m_layoutParam;
+    int m_nNotify = 0;
+    UINT m_uTextMode = 0;
+    bool m_bTextModeKnown = false;
+};
