@@ -14,13 +14,11 @@
 #include "skin/layout/VxLayoutParam.h"
 #include "skin/layout/VxPosition.h"
 #include "skin/layout/VxSizing.h"
+#include "skin/style/VxAttrValue.h"
 
 class IVxMouseHook;
 class IVxPaintHook;
 class VxStyle;
-
-// An element's own colours are unset while they hold this value.
-constexpr COLORREF kVxNoColor = CLR_INVALID;
 
 enum class VxVAlign { Top = 0, Middle = 1, Bottom = 2 };
 enum class VxHAlign { Left = 0, Center = 1, Right = 2 };
