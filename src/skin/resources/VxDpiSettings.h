@@ -26,10 +26,15 @@ struct VxDpiConfig {
 struct VxDpiSystem {
     // True when user32.dll exports `name`.
     std::function<bool(const char* name)> HasUser32Export;
-    // DPI of the hidden window of class `className`; 0 when there is no such window.
+    // Makes the process DPI-aware (per-monitor v2, else system-aware).
+    std::function<void()> MakeProcessAware;
+    // True when a window of class `className` exists.
+    std::function<bool(const wchar_t* className)> HiddenWindowExists;
+    // Creates the hidden DPI window of class `className`; `perMonitor` sets the
+    // thread's awareness to per-monitor v2 around the creation.
+    std::function<void(const wchar_t* className, bool perMonitor)> CreateHiddenWindow;
+    // DPI of the hidden window of class `className` (96 without one).
     std::function<int(const wchar_t* className, int mode)> MeasureWindowDpi;
-    // Creates the hidden DPI window (class `className`) unless one exists.
-    std::function<void(const wchar_t* className, bool setThreadContext)> CreateHiddenWindow;
 
     static VxDpiSystem Real();
 };
@@ -85,6 +90,7 @@ private:
     std::atomic<bool> m_bInitialised{false};
     int m_nScalingEnabled = -1;  // -1 until computed
     int m_nDpi = 0;              // 0 until measured
+    bool m_bDpiKnown = false;
     bool m_bRatesParsed = false;
     std::vector<double> m_rates;
     bool m_bScaleKnown = false;

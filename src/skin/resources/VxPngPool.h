@@ -2,16 +2,18 @@
 // Process-wide cache of the decoded PNG skin images, embedded ("png"
 // resources) and DPI-specific (files found by VxDpiSettings::FindScaledImage).
 
+#include <objidl.h>
 #include <windows.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "base/ComPtr.h"
+
 namespace Gdiplus {
 class Image;
 }
-struct IStream;
 
 class VxPngPool {
 public:
@@ -25,22 +27,30 @@ public:
     // Replaces the process-wide pool (tests); null makes the next Instance() a fresh one.
     static void SetInstance(std::unique_ptr<VxPngPool> pool);
 
-    // Image of "png" resource `id` (low 16 bits); null when missing or undecodable.
+    // Image of "png" resource `id` (looked up by its low 16 bits); null when
+    // missing or undecodable. The pool keeps it.
     Gdiplus::Image* GetPngImage(UINT id);
-    // DPI-specific image of `id` and its scale; null when there is none.
+    // DPI-specific image of `id` and the scale it was drawn for; null when
+    // there is none (the caller then draws the embedded image at 1.0).
     Gdiplus::Image* GetDpiImage(UINT id, float* scale);
 
-    // Decodes PNG (or any GDI+ format) bytes; null on failure.
-    static std::unique_ptr<Gdiplus::Image> ImageFromBytes(const std::string& bytes);
+    bool IsGdiplusStarted() const { return m_uGdiplusToken != 0; }
 
 private:
-    struct Entry {
+    // GDI+ reads an image from its stream lazily, so the stream lives as long as the image.
+    struct Decoded {
+        torva::ComPtr<IStream> stream;
         std::unique_ptr<Gdiplus::Image> image;
-        std::unique_ptr<Gdiplus::Image> dpiImage;
+    };
+    struct Entry {
+        Decoded png;
+        Decoded dpi;
         float fDpiScale = 1.0f;
         bool bPngTried = false;
         bool bDpiTried = false;
     };
+    static Decoded Decode(const std::string& bytes);
+
     ULONG_PTR m_uGdiplusToken = 0;
     std::map<UINT, Entry> m_images;
 };

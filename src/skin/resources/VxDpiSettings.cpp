@@ -1,0 +1,321 @@
+#include "skin/resources/VxDpiSettings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+#include "base/ModulePath.h"
+#include "base/SystemLibrary.h"
+#include "base/UniqueAny.h"
+
+namespace {
+
+constexpr wchar_t kSection[] = L"basesetting";
+const DPI_AWARENESS_CONTEXT kPerMonitorV2 = reinterpret_cast<DPI_AWARENESS_CONTEXT>(-4);
+constexpr size_t kProfileTextMax = 260;
+
+std::unique_ptr<VxDpiSettings>& Slot() {
+    static std::unique_ptr<VxDpiSettings> settings;
+    return settings;
+}
+
+std::wstring ReadProfileText(const std::wstring& ini, const wchar_t* key, const wchar_t* fallback) {
+    wchar_t buffer[kProfileTextMax + 1] = {};
+    ::GetPrivateProfileStringW(kSection, key, fallback, buffer, kProfileTextMax + 1, ini.c_str());
+    return buffer;
+}
+
+int ReadProfileInt(const std::wstring& ini, const wchar_t* key, int fallback) {
+    return static_cast<int>(::GetPrivateProfileIntW(kSection, key, fallback, ini.c_str()));
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF)
+        return false;
+    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        if (!::ReadFile(file.get(), &bytes[done], static_cast<DWORD>(bytes.size() - done), &read,
+                        nullptr) ||
+            read == 0)
+            return false;
+        done += read;
+    }
+    return true;
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// "<dir>\<rate>\<program>\<id>_<rate>.png"
+std::wstring ScaledImagePath(const std::wstring& dir, double rate, const std::wstring& program,
+                             UINT id) {
+    wchar_t path[1024];
+    std::swprintf(path, sizeof(path) / sizeof(path[0]), L"%ls\\%.1f\\%ls\\%d_%.1f.%ls", dir.c_str(),
+                  rate, program.c_str(), static_cast<int>(id), rate, L"png");
+    return path;
+}
+
+}  // namespace
+
+VxDpiSettings::VxDpiSettings()
+    : VxDpiSettings(ReadConfig(SettingsFilePath()), VxDpiSystem::Real()) {}
+
+VxDpiSettings::VxDpiSettings(const VxDpiConfig& config, VxDpiSystem system)
+    : m_config(config), m_system(std::move(system)) {}
+
+VxDpiSettings& VxDpiSettings::Instance() {
+    auto& slot = Slot();
+    if (!slot)
+        slot = std::make_unique<VxDpiSettings>();
+    slot->Initialise();
+    return *slot;
+}
+
+void VxDpiSettings::SetInstance(std::unique_ptr<VxDpiSettings> settings) {
+    Slot() = std::move(settings);
+}
+
+std::wstring VxDpiSettings::SettingsFilePath() {
+    const std::wstring dir = torva::GetOwnDirectory();
+    if (dir.empty())
+        return {};
+    return dir + L"\\ressrc\\chs\\dpisetting.ini";
+}
+
+VxDpiConfig VxDpiSettings::ReadConfig(const std::wstring& ini) {
+    VxDpiConfig config;
+    if (ini.empty())
+        return config;
+    config.nDebug = ReadProfileInt(ini, L"debug", config.nDebug);
+    config.nDebugDpi = ReadProfileInt(ini, L"debugdpi", config.nDebugDpi);
+    config.nMode = ReadProfileInt(ini, L"mode", config.nMode);
+    config.nSwitch = ReadProfileInt(ini, L"switch", config.nSwitch);
+    config.strSupportProcess = ReadProfileText(ini, L"supportprocess", L"");
+    config.strSupportRate = ReadProfileText(ini, L"supportrate", config.strSupportRate.c_str());
+    return config;
+}
+
+std::vector<double> VxDpiSettings::ParseRates(const std::wstring& text) {
+    std::vector<double> rates;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t bar = text.find(L'|', start);
+        if (bar == std::wstring::npos)
+            bar = text.size();
+        if (bar > start)
+            rates.push_back(std::wcstod(text.substr(start, bar - start).c_str(), nullptr));
+        start = bar + 1;
+    }
+    return rates;
+}
+
+float VxDpiSettings::ChooseScale(const std::vector<double>& rates, int dpi) {
+    const long double ratio = static_cast<long double>(dpi) / 96.0L;
+    for (auto it = rates.rbegin(); it != rates.rend(); ++it) {
+        if (ratio >= *it)
+            return *it < 1.0 ? 1.0f : static_cast<float>(*it);
+    }
+    return 1.0f;
+}
+
+bool VxDpiSettings::IsSupportedProcess() const {
+    const std::wstring name = torva::GetOwnName();
+    return !name.empty() && m_config.strSupportProcess.find(name) != std::wstring::npos;
+}
+
+std::wstring VxDpiSettings::HiddenWindowClassName() const {
+    return torva::GetOwnName() + L"_hiddenDpiAwarenessWindow";
+}
+
+void VxDpiSettings::Initialise() {
+    if (m_bInitialised.exchange(true))
+        return;
+    if (!IsSupportedProcess())
+        return;
+    if (m_config.nMode == 1 && IsScalingEnabled() && m_system.MakeProcessAware)
+        m_system.MakeProcessAware();
+    const std::wstring className = HiddenWindowClassName();
+    if (m_system.HiddenWindowExists && m_system.HiddenWindowExists(className.c_str()))
+        return;
+    if (m_system.CreateHiddenWindow)
+        m_system.CreateHiddenWindow(className.c_str(), IsScalingEnabled() && m_config.nMode == 2);
+}
+
+bool VxDpiSettings::IsScalingEnabled() {
+    if (m_nScalingEnabled >= 0)
+        return m_nScalingEnabled != 0;
+    bool enabled = false;
+    if (m_config.nSwitch != 0 && m_system.HasUser32Export) {
+        if (m_config.nMode == 1)
+            enabled = m_system.HasUser32Export("SetProcessDpiAwarenessContext") ||
+                      m_system.HasUser32Export("SetProcessDPIAware");
+        else if (m_config.nMode == 2)
+            enabled = m_system.HasUser32Export("SetThreadDpiAwarenessContext");
+    }
+    if (!enabled)
+        enabled = m_config.nDebug != 0;
+    m_nScalingEnabled = enabled ? 1 : 0;
+    return enabled;
+}
+
+int VxDpiSettings::GetDpi() {
+    if (m_bDpiKnown)
+        return m_nDpi;
+    if (m_config.nDebug != 0) {
+        m_nDpi = IsSupportedProcess() ? m_config.nDebugDpi : 96;
+    } else {
+        const std::wstring className = HiddenWindowClassName();
+        m_nDpi = m_system.MeasureWindowDpi
+                     ? m_system.MeasureWindowDpi(className.c_str(), m_config.nMode)
+                     : 96;
+    }
+    m_bDpiKnown = true;
+    return m_nDpi;
+}
+
+const std::vector<double>& VxDpiSettings::GetSupportRates() {
+    if (!m_bRatesParsed) {
+        m_rates = ParseRates(m_config.strSupportRate);
+        m_bRatesParsed = true;
+    }
+    return m_rates;
+}
+
+float VxDpiSettings::GetScale() {
+    if (!m_bScaleKnown) {
+        m_fScale = ChooseScale(GetSupportRates(), GetDpi());
+        m_bScaleKnown = true;
+    }
+    return m_fScale;
+}
+
+int VxDpiSettings::ScaleIfEnabled(int v) {
+    if (!IsScalingEnabled())
+        return v;
+    return static_cast<int>(static_cast<long double>(GetScale()) * v);
+}
+
+int VxDpiSettings::ScaleDown(int v) {
+    if (!IsScalingEnabled())
+        return v;
+    return static_cast<int>(v / static_cast<long double>(GetScale()));
+}
+
+int VxDpiSettings::ScaleFontHeight(int v, bool scale) {
+    if (!scale)
+        return v;
+    return static_cast<int>(static_cast<long double>(GetScale()) * v);
+}
+
+bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageScale) {
+    bytes.clear();
+    const float s = GetScale();
+    if (s == 1.0f)
+        return false;
+    const std::wstring exeDir = torva::GetOwnDirectory();
+    if (exeDir.empty())
+        return false;
+    const std::wstring dir = exeDir + L"\\ressrc\\chs\\dpiimg";
+    const std::wstring program = torva::GetOwnName();
+
+    const std::wstring exact = ScaledImagePath(dir, s, program, id);
+    if (FileExists(exact)) {
+        if (!ReadWholeFile(exact, bytes))
+            return false;
+        imageScale = s;
+        return true;
+    }
+
+    // The nearest other rate above 1.0 that has a file; on a tie the larger one.
+    bool found = false;
+    float best = 0.0f;
+    for (double rate : GetSupportRates()) {
+        const float h = static_cast<float>(rate);
+        if (h == s || h <= 1.0f || !FileExists(ScaledImagePath(dir, h, program, id)))
+            continue;
+        const float distance = std::fabs(h - s);
+        const float bestDistance = std::fabs(best - s);
+        if (!found || distance < bestDistance || (distance == bestDistance && h > best)) {
+            best = h;
+            found = true;
+        }
+    }
+    // Only when that image is closer to the screen than the unscaled one.
+    if (!found || std::fabs(s - 1.0f) < std::fabs(best - s))
+        return false;
+    if (!ReadWholeFile(ScaledImagePath(dir, best, program, id), bytes)) {
+        bytes.clear();
+        return false;
+    }
+    imageScale = best;
+    return true;
+}
+
+VxDpiSystem VxDpiSystem::Real() {
+    VxDpiSystem system;
+    system.HasUser32Export = [](const char* name) {
+        torva::unique_hmodule user32 = torva::LoadSystemLibrary(L"user32.dll");
+        return torva::GetProc<FARPROC>(user32.get(), name) != nullptr;
+    };
+    system.MakeProcessAware = [] {
+        torva::unique_hmodule user32 = torva::LoadSystemLibrary(L"user32.dll");
+        using ContextFn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+        using AwareFn = BOOL(WINAPI*)();
+        if (auto setContext =
+                torva::GetProc<ContextFn>(user32.get(), "SetProcessDpiAwarenessContext"))
+            setContext(kPerMonitorV2);
+        else if (auto setAware = torva::GetProc<AwareFn>(user32.get(), "SetProcessDPIAware"))
+            setAware();
+    };
+    system.HiddenWindowExists = [](const wchar_t* className) {
+        return ::FindWindowW(className, nullptr) != nullptr;
+    };
+    system.CreateHiddenWindow = [](const wchar_t* className, bool perMonitor) {
+        // Never shown; it lives until the process ends, only to be asked for its DPI.
+        static torva::unique_hwnd s_window;
+        HINSTANCE instance = ::GetModuleHandleW(nullptr);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_HREDRAW | CS_VREDRAW;
+        wc.lpfnWndProc = ::DefWindowProcW;
+        wc.hInstance = instance;
+        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+        wc.lpszClassName = className;
+        ::RegisterClassExW(&wc);
+        torva::unique_hmodule user32 = torva::LoadSystemLibrary(L"user32.dll");
+        using ThreadFn = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+        auto setThread =
+            perMonitor ? torva::GetProc<ThreadFn>(user32.get(), "SetThreadDpiAwarenessContext")
+                       : nullptr;
+        DPI_AWARENESS_CONTEXT previous = setThread ? setThread(kPerMonitorV2) : nullptr;
+        s_window.reset(::CreateWindowExW(0, className, L"", WS_POPUPWINDOW, CW_USEDEFAULT, 0, 0, 0,
+                                         ::GetDesktopWindow(), nullptr, instance, nullptr));
+        if (setThread && previous)
+            setThread(previous);
+    };
+    system.MeasureWindowDpi = [](const wchar_t* className, int mode) {
+        HWND window = ::FindWindowW(className, nullptr);
+        if (!window)
+            return 96;
+        torva::unique_hmodule user32 = torva::LoadSystemLibrary(L"user32.dll");
+        using DpiFn = UINT(WINAPI*)(HWND);
+        if (auto getDpi = torva::GetProc<DpiFn>(user32.get(), "GetDpiForWindow"))
+            return static_cast<int>(getDpi(window));
+        if (mode != 1)
+            return 96;
+        HDC dc = ::GetDC(window);
+        auto release = torva::scope_exit([&] { ::ReleaseDC(window, dc); });
+        return ::GetDeviceCaps(dc, LOGPIXELSX);
+    };
+    return system;
+}

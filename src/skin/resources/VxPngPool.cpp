@@ -1,0 +1,105 @@
+#include "skin/resources/VxPngPool.h"
+
+#include <algorithm>
+#include <cstring>
+
+// GDI+ headers use min and max unqualified.
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
+
+#include "skin/resources/VxDpiSettings.h"
+#include "skin/resources/VxResourceLoader.h"
+
+namespace {
+std::unique_ptr<VxPngPool>& Slot() {
+    static std::unique_ptr<VxPngPool> pool;
+    return pool;
+}
+}  // namespace
+
+VxPngPool::VxPngPool() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_uGdiplusToken, &input, nullptr) != Gdiplus::Ok)
+        m_uGdiplusToken = 0;
+}
+
+VxPngPool::~VxPngPool() {
+    m_images.clear();
+    if (m_uGdiplusToken)
+        Gdiplus::GdiplusShutdown(m_uGdiplusToken);
+}
+
+VxPngPool& VxPngPool::Instance() {
+    auto& slot = Slot();
+    if (!slot)
+        slot = std::make_unique<VxPngPool>();
+    return *slot;
+}
+
+void VxPngPool::SetInstance(std::unique_ptr<VxPngPool> pool) {
+    // The old pool's images go before a new GDI+ session starts.
+    Slot().reset();
+    Slot() = std::move(pool);
+}
+
+VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes) {
+    Decoded decoded;
+    if (bytes.empty())
+        return decoded;
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!memory)
+        return decoded;
+    void* target = ::GlobalLock(memory);
+    if (!target) {
+        ::GlobalFree(memory);
+        return decoded;
+    }
+    std::memcpy(target, bytes.data(), bytes.size());
+    ::GlobalUnlock(memory);
+    // The stream frees the memory block when it is released.
+    if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, decoded.stream.put()))) {
+        ::GlobalFree(memory);
+        return decoded;
+    }
+    std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromStream(decoded.stream.get()));
+    if (!image || image->GetLastStatus() != Gdiplus::Ok) {
+        decoded.stream.reset();
+        return decoded;
+    }
+    decoded.image = std::move(image);
+    return decoded;
+}
+
+Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
+    if (!m_uGdiplusToken)
+        return nullptr;
+    Entry& entry = m_images[id];
+    if (!entry.bPngTried) {
+        entry.bPngTried = true;
+        std::string bytes;
+        if (VxResourceLoader::Instance().LoadResourceData(L"png", id, bytes))
+            entry.png = Decode(bytes);
+    }
+    return entry.png.image.get();
+}
+
+Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
+    if (!m_uGdiplusToken)
+        return nullptr;
+    Entry& entry = m_images[id];
+    if (!entry.bDpiTried) {
+        entry.bDpiTried = true;
+        std::string bytes;
+        float found = 1.0f;
+        if (VxDpiSettings::Instance().FindScaledImage(id, bytes, found)) {
+            entry.dpi = Decode(bytes);
+            entry.fDpiScale = found;
+        }
+    }
+    if (scale)
+        *scale = entry.fDpiScale;
+    return entry.dpi.image.get();
+}

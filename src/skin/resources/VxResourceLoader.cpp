@@ -1,0 +1,48 @@
+#include "skin/resources/VxResourceLoader.h"
+
+namespace {
+std::unique_ptr<VxResourceLoader>& Slot() {
+    static std::unique_ptr<VxResourceLoader> loader;
+    return loader;
+}
+}  // namespace
+
+VxResourceLoader::VxResourceLoader(HMODULE module) : m_hModule(module) {}
+
+VxResourceLoader& VxResourceLoader::Instance() {
+    auto& slot = Slot();
+    if (!slot)
+        slot = std::make_unique<VxResourceLoader>();
+    return *slot;
+}
+
+void VxResourceLoader::SetInstance(std::unique_ptr<VxResourceLoader> loader) {
+    Slot() = std::move(loader);
+}
+
+bool VxResourceLoader::LoadResourceData(const wchar_t* type, UINT id, std::string& data) const {
+    data.clear();
+    HMODULE module = m_hModule ? m_hModule : ::GetModuleHandleW(nullptr);
+    HRSRC info = ::FindResourceW(module, MAKEINTRESOURCEW(id & 0xFFFF), type);
+    if (!info)
+        return false;
+    const DWORD size = ::SizeofResource(module, info);
+    HGLOBAL handle = ::LoadResource(module, info);
+    if (!handle || size == 0)
+        return false;
+    const void* bytes = ::LockResource(handle);
+    if (bytes)
+        data.assign(static_cast<const char*>(bytes), size);
+    // Resources of a loaded image need no release; FreeResource is a no-op kept for symmetry.
+    ::FreeResource(handle);
+    return !data.empty();
+}
+
+bool VxResourceLoader::LoadAllResources(const wchar_t* type, UINT id,
+                                        std::vector<std::string>& list) const {
+    list.clear();
+    std::string data;
+    if (LoadResourceData(type, id, data))
+        list.push_back(std::move(data));
+    return !list.empty();
+}

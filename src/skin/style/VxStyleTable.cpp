@@ -1,0 +1,82 @@
+#include "skin/style/VxStyleTable.h"
+
+#include <tinyxml.h>
+
+#include "base/StringConv.h"
+#include "skin/resources/VxResourceLoader.h"
+
+namespace {
+std::unique_ptr<VxStyleTable>& Slot() {
+    static std::unique_ptr<VxStyleTable> table;
+    return table;
+}
+}  // namespace
+
+VxStyleTable::VxStyleTable() {
+    Clear();
+}
+
+VxStyleTable& VxStyleTable::Instance() {
+    auto& slot = Slot();
+    if (!slot)
+        slot = std::make_unique<VxStyleTable>();
+    return *slot;
+}
+
+void VxStyleTable::SetInstance(std::unique_ptr<VxStyleTable> table) {
+    Slot() = std::move(table);
+}
+
+void VxStyleTable::Clear() {
+    m_styles.clear();
+    m_styles.try_emplace(std::wstring());
+}
+
+bool VxStyleTable::LoadStyles(UINT id) {
+    Clear();
+    std::vector<std::string> documents;
+    VxResourceLoader::Instance().LoadAllResources(L"xml", id, documents);
+    return LoadDocuments(documents);
+}
+
+bool VxStyleTable::LoadDocuments(const std::vector<std::string>& documents) {
+    bool anyRead = false;
+    for (const std::string& document : documents) {
+        TiXmlDocument xml;
+        xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        if (xml.Error())
+            continue;
+        const TiXmlElement* root = xml.RootElement();
+        if (!root || std::string_view(root->Value()) != "style")
+            continue;
+        anyRead = true;
+        for (const TiXmlElement* element = root->FirstChildElement("class"); element;
+             element = element->NextSiblingElement("class")) {
+            const char* name = element->Attribute("name");
+            if (!name || !*name)
+                continue;
+            auto [it, inserted] = m_styles.try_emplace(torva::Utf8ToWide(name));
+            if (!inserted)
+                continue;  // the first definition of a name wins
+            it->second.Load(element);
+        }
+    }
+    return anyRead;
+}
+
+const VxStyle& VxStyleTable::GetDefaultStyle() const {
+    return m_styles.at(std::wstring());
+}
+
+const VxStyle& VxStyleTable::GetStyle(std::wstring_view name) const {
+    auto found = m_styles.find(std::wstring(name));
+    return found == m_styles.end() ? GetDefaultStyle() : found->second;
+}
+
+const VxStyle& VxStyleTable::GetStyle(std::string_view name) const {
+    return GetStyle(torva::Utf8ToWide(name));
+}
+
+bool VxStyleTable::HasStyle(std::wstring_view name) const {
+    return m_styles.count(std::wstring(name)) != 0;
+}
