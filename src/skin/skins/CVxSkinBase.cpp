@@ -10,8 +10,14 @@ void CVxSkinBase::DrawPart(HDC, const RECT&, const RECT&) {}
 void CVxSkinBase::DrawTiled(HDC, const RECT&) {}
 void CVxSkinBase::DrawGray(HDC, const RECT&, const RECT&) {}
 void CVxSkinBase::DrawMirrored(HDC, const RECT&) {}
-SIZE CVxSkinBase::GetSkinSize() { return SIZE{0, 0}; }
-bool CVxSkinBase::IgnoreState() { return true; }
-bool CVxSkinBase::Prepare() { return true; }
+SIZE CVxSkinBase::GetSkinSize() {
+    return SIZE{0, 0};
+}
+bool CVxSkinBase::IgnoreState() {
+    return true;
+}
+bool CVxSkinBase::Prepare() {
+    return true;
+}
 void CVxSkinBase::DrawNineGrid(HDC, const RECT&, int, bool, BYTE) {}
 void CVxSkinBase::DrawNineGridWith(HDC, int, const RECT&, const RECT&, BYTE) {}

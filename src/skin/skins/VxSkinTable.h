@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,10 +31,12 @@ public:
     bool LoadDocuments(const std::vector<std::string>& documents);
     void Clear();
 
-    // The skin of that name, prepared; null when unknown.
-    CVxSkinBase* GetSkin(const std::string& name);
+    // The skin of that name (UTF-8, case-sensitive), prepared; null when unknown.
+    CVxSkinBase* GetSkin(std::string_view name);
+    // The same for a wide name (style classes keep skin names wide).
+    CVxSkinBase* GetSkin(std::wstring_view name);
     // The skin of that name without loading its picture; null when unknown.
-    CVxSkinBase* FindSkin(const std::string& name) const;
+    CVxSkinBase* FindSkin(std::string_view name) const;
     size_t Size() const { return m_skins.size(); }
 
     // A new skin for an element name ("png", "imglst" ...); null for names no kind uses.
@@ -47,4 +50,5 @@ private:
 
 // Shorthands over the program's table.
 bool LoadSkins();
-CVxSkinBase* GetSkin(const std::string& name);
+CVxSkinBase* GetSkin(std::string_view name);
+CVxSkinBase* GetSkin(std::wstring_view name);

@@ -1,0 +1,117 @@
+#include "skin/skins/VxSkinTable.h"
+
+#include <cstring>
+
+#include <tinyxml.h>
+
+#include "base/StringConv.h"
+#include "skin/resources/VxResourceLoader.h"
+#include "skin/skins/CVxPngSkin.h"
+
+namespace {
+
+template <typename T>
+std::unique_ptr<CVxSkinBase> Make() {
+    return std::make_unique<T>();
+}
+
+struct Kind {
+    const char* name;
+    std::unique_ptr<CVxSkinBase> (*create)();
+};
+
+// Tried in this order on the element name.
+const Kind kKinds[] = {
+    {"png", &Make<CVxPngSkin>},
+};
+
+}  // namespace
+
+VxSkinTable& VxSkinTable::Instance() {
+    static VxSkinTable table;
+    return table;
+}
+
+std::unique_ptr<CVxSkinBase> VxSkinTable::CreateSkin(const char* elementName) {
+    if (elementName == nullptr)
+        return nullptr;
+    for (const Kind& kind : kKinds) {
+        if (std::strcmp(kind.name, elementName) == 0)
+            return kind.create();
+    }
+    return nullptr;
+}
+
+void VxSkinTable::Clear() {
+    m_skins.clear();
+}
+
+bool VxSkinTable::LoadFromResources() {
+    std::vector<std::string> documents;
+    VxResourceLoader::Instance().LoadAllResources(L"xml", kSkinXmlId, documents);
+    return LoadDocuments(documents);
+}
+
+bool VxSkinTable::LoadDocuments(const std::vector<std::string>& documents) {
+    Clear();
+    bool parsed = false;
+    for (const std::string& document : documents) {
+        if (LoadDocument(document))
+            parsed = true;
+    }
+    return parsed;
+}
+
+bool VxSkinTable::LoadDocument(const std::string& document) {
+    TiXmlDocument xml;
+    xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (xml.Error())
+        return false;
+    const TiXmlElement* root = xml.RootElement();
+    if (root == nullptr || std::strcmp(root->Value(), "skins") != 0)
+        return false;
+    for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        const char* name = child->Attribute("name");
+        if (name == nullptr || m_skins.count(name) != 0)
+            continue;
+        std::unique_ptr<CVxSkinBase> skin = CreateSkin(child->Value());
+        if (!skin)
+            continue;
+        skin->Load(child);
+        m_skins.emplace(name, std::move(skin));
+    }
+    return true;
+}
+
+CVxSkinBase* VxSkinTable::FindSkin(std::string_view name) const {
+    if (name.empty())
+        return nullptr;
+    auto found = m_skins.find(std::string(name));
+    return found == m_skins.end() ? nullptr : found->second.get();
+}
+
+CVxSkinBase* VxSkinTable::GetSkin(std::string_view name) {
+    CVxSkinBase* skin = FindSkin(name);
+    if (skin != nullptr)
+        skin->Prepare();
+    return skin;
+}
+
+CVxSkinBase* VxSkinTable::GetSkin(std::wstring_view name) {
+    if (name.empty())
+        return nullptr;
+    return GetSkin(std::string_view(torva::WideToUtf8(name)));
+}
+
+bool LoadSkins() {
+    return VxSkinTable::Instance().LoadFromResources();
+}
+
+CVxSkinBase* GetSkin(std::string_view name) {
+    return VxSkinTable::Instance().GetSkin(name);
+}
+
+CVxSkinBase* GetSkin(std::wstring_view name) {
+    return VxSkinTable::Instance().GetSkin(name);
+}
