@@ -1,0 +1,298 @@
+// DPI settings: the settings file, when scaling is on, the scale chosen from
+// the supported rates, scaling arithmetic and the DPI-specific image files.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SkinTestSupport.h"
+#include "common/TestEnv.h"
+#include "skin/resources/VxDpiSettings.h"
+
+using skintest::DebugDpiConfig;
+using skintest::FakeDpiSystem;
+using skintest::ScopedOwnExe;
+
+namespace {
+
+struct ScaleCase {
+    const wchar_t* rates;
+    int dpi;
+    float scale;
+};
+
+class ScaleChoice : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleChoice, LastRateNotAboveTheRatioWins) {
+    const ScaleCase& c = GetParam();
+    EXPECT_FLOAT_EQ(c.scale, VxDpiSettings::ChooseScale(VxDpiSettings::ParseRates(c.rates), c.dpi))
+        << "rates " << testing::PrintToString(std::wstring(c.rates)) << " at " << c.dpi << " DPI";
+}
+
+// 96 x 1.2 = 115.2: from 116 DPI on, 1.2 fits.
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ScaleChoice,
+    ::testing::Values(ScaleCase{L"1.0|1.2|1.5", 96, 1.0f}, ScaleCase{L"1.0|1.2|1.5", 110, 1.0f},
+                      ScaleCase{L"1.0|1.2|1.5", 115, 1.0f}, ScaleCase{L"1.0|1.2|1.5", 116, 1.2f},
+                      ScaleCase{L"1.0|1.2|1.5", 120, 1.2f}, ScaleCase{L"1.0|1.2|1.5", 143, 1.2f},
+                      ScaleCase{L"1.0|1.2|1.5", 144, 1.5f}, ScaleCase{L"1.0|1.2|1.5", 168, 1.5f},
+                      ScaleCase{L"1.0|1.2|1.5", 192, 1.5f}, ScaleCase{L"0.5|0.8", 192, 1.0f},
+                      ScaleCase{L"", 192, 1.0f}, ScaleCase{L"1.2|1.5", 96, 1.0f},
+                      // Walked from the last entry: an unsorted list stops at 1.2.
+                      ScaleCase{L"1.5|1.2", 150, 1.2f},
+                      ScaleCase{L"|1.0||2.0|", 200, 2.0f}));
+
+TEST(DpiRates, PiecesSplitOnBarsEmptySkippedNonNumbersZero) {
+    EXPECT_EQ((std::vector<double>{1.5, 0.0, 1.2}), VxDpiSettings::ParseRates(L"1.5|abc||1.2|"));
+    EXPECT_TRUE(VxDpiSettings::ParseRates(L"||").empty());
+}
+
+struct EnabledCase {
+    int nSwitch;
+    int nMode;
+    std::set<std::string> exports;
+    int nDebug;
+    bool enabled;
+};
+
+class ScalingEnabled : public ::testing::TestWithParam<EnabledCase> {};
+
+TEST_P(ScalingEnabled, FromSwitchModeExportsAndDebug) {
+    const EnabledCase& c = GetParam();
+    FakeDpiSystem fake;
+    fake.exports = c.exports;
+    VxDpiConfig config;
+    config.nSwitch = c.nSwitch;
+    config.nMode = c.nMode;
+    config.nDebug = c.nDebug;
+    VxDpiSettings settings(config, fake.Make());
+    EXPECT_EQ(c.enabled, settings.IsScalingEnabled());
+}
+
+const std::set<std::string> kAll = {"SetProcessDpiAwarenessContext", "SetProcessDPIAware",
+                                    "SetThreadDpiAwarenessContext"};
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScalingEnabled,
+    ::testing::Values(EnabledCase{0, 2, kAll, 0, false}, EnabledCase{0, 2, {}, 1, true},
+                      EnabledCase{1, 1, {"SetProcessDPIAware"}, 0, true},
+                      EnabledCase{1, 1, {"SetProcessDpiAwarenessContext"}, 0, true},
+                      EnabledCase{1, 1, {"SetThreadDpiAwarenessContext"}, 0, false},
+                      EnabledCase{1, 2, {"SetThreadDpiAwarenessContext"}, 0, true},
+                      EnabledCase{1, 2, {"SetProcessDpiAwarenessContext"}, 0, false},
+                      EnabledCase{1, 3, kAll, 0, false}, EnabledCase{1, 3, kAll, 1, true}));
+
+class DpiSettingsTest : public ::testing::Test {
+protected:
+    ScopedOwnExe m_exe{L"dpitest"};
+    FakeDpiSystem m_fake;
+};
+
+TEST_F(DpiSettingsTest, NoSettingsFileMeansNoScalingAndNoHiddenWindow) {
+    const VxDpiConfig config = VxDpiSettings::ReadConfig(VxDpiSettings::SettingsFilePath());
+    EXPECT_EQ(0, config.nDebug);
+    EXPECT_EQ(96, config.nDebugDpi);
+    EXPECT_EQ(2, config.nMode);
+    EXPECT_EQ(0, config.nSwitch);
+    EXPECT_EQ(L"", config.strSupportProcess);
+    EXPECT_EQ(L"1.0|1.2|1.5", config.strSupportRate);
+
+    m_fake.dpi = 144;  // even a high-DPI screen changes nothing while scaling is off
+    VxDpiSettings settings(config, m_fake.Make());
+    settings.Initialise();
+    EXPECT_TRUE(m_fake.created.empty());
+    EXPECT_FALSE(settings.IsScalingEnabled());
+    EXPECT_EQ(680, settings.ScaleIfEnabled(680));
+    EXPECT_EQ(680, settings.ScaleDown(680));
+    EXPECT_EQ(-12, settings.ScaleFontHeight(-12, false));
+}
+
+TEST_F(DpiSettingsTest, SettingsFileBesideTheExecutableIsRead) {
+    EXPECT_EQ(m_exe.Dir() + L"\\ressrc\\chs\\dpisetting.ini", VxDpiSettings::SettingsFilePath());
+    ASSERT_TRUE(::CreateDirectoryW((m_exe.Dir() + L"\\ressrc").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW((m_exe.Dir() + L"\\ressrc\\chs").c_str(), nullptr));
+    ASSERT_TRUE(testenv::WriteFileBytes(VxDpiSettings::SettingsFilePath(),
+                                        "[basesetting]\r\ndebug=1\r\ndebugdpi=120\r\nmode=1\r\n"
+                                        "supportprocess=setup.exe|dpitest.exe\r\n"
+                                        "supportrate=1.0|1.25|2.0\r\n"));
+    VxDpiSettings settings;
+    EXPECT_EQ(1, settings.GetConfig().nMode);
+    EXPECT_EQ(0, settings.GetConfig().nSwitch);
+    EXPECT_EQ(L"1.0|1.25|2.0", settings.GetConfig().strSupportRate);
+    EXPECT_TRUE(settings.IsSupportedProcess());
+    EXPECT_TRUE(settings.IsScalingEnabled());
+    EXPECT_EQ(120, settings.GetDpi());
+    EXPECT_FLOAT_EQ(1.25f, settings.GetScale());
+    EXPECT_EQ(850, settings.ScaleIfEnabled(680));
+}
+
+TEST_F(DpiSettingsTest, DebugDpiAppliesOnlyToSupportedProcesses) {
+    VxDpiConfig config = DebugDpiConfig(144, L"other");
+    VxDpiSettings settings(config, m_fake.Make());
+    EXPECT_FALSE(settings.IsSupportedProcess());
+    EXPECT_EQ(96, settings.GetDpi());
+    EXPECT_FLOAT_EQ(1.0f, settings.GetScale());
+
+    VxDpiSettings supported(DebugDpiConfig(144, L"dpitest"), m_fake.Make());
+    EXPECT_EQ(144, supported.GetDpi());
+    EXPECT_FLOAT_EQ(1.5f, supported.GetScale());
+}
+
+TEST_F(DpiSettingsTest, MeasuredDpiWithoutDebug) {
+    VxDpiConfig config;
+    config.nSwitch = 1;
+    m_fake.exports = {"SetThreadDpiAwarenessContext"};
+    m_fake.dpi = 120;
+    VxDpiSettings settings(config, m_fake.Make());
+    EXPECT_TRUE(settings.IsScalingEnabled());
+    EXPECT_FLOAT_EQ(1.2f, settings.GetScale());
+    m_fake.dpi = 192;  // measured once
+    EXPECT_EQ(120, settings.GetDpi());
+}
+
+TEST_F(DpiSettingsTest, ScalingTruncatesTowardZero) {
+    VxDpiSettings at12(DebugDpiConfig(120, L"dpitest"), m_fake.Make());
+    EXPECT_EQ(816, at12.ScaleIfEnabled(680));
+    EXPECT_EQ(-21, at12.ScaleFontHeight(-18, true));
+    EXPECT_EQ(-18, at12.ScaleFontHeight(-18, false));
+    EXPECT_EQ(13, at12.ScaleIfEnabled(11));
+    EXPECT_EQ(-13, at12.ScaleIfEnabled(-11));
+}
+
+TEST_F(DpiSettingsTest, ScaleDownDividesWhenEnabled) {
+    VxDpiSettings at15(DebugDpiConfig(144, L"dpitest"), m_fake.Make());
+    EXPECT_EQ(30, at15.ScaleDown(45));
+    EXPECT_EQ(30, at15.ScaleDown(46));
+    EXPECT_EQ(-30, at15.ScaleDown(-46));
+}
+
+TEST_F(DpiSettingsTest, InitialisationRunsOnceForSupportedProcesses) {
+    VxDpiConfig config = DebugDpiConfig(144, L"dpitest");
+    config.nMode = 1;
+    VxDpiSettings modeOne(config, m_fake.Make());
+    modeOne.Initialise();
+    modeOne.Initialise();
+    EXPECT_EQ(1, m_fake.makeAwareCalls);
+    ASSERT_EQ(1u, m_fake.created.size());
+    EXPECT_EQ(L"dpitest_hiddenDpiAwarenessWindow", m_fake.created[0].first);
+    EXPECT_FALSE(m_fake.created[0].second);
+
+    FakeDpiSystem modeTwoFake;
+    VxDpiSettings modeTwo(DebugDpiConfig(144, L"dpitest"), modeTwoFake.Make());
+    modeTwo.Initialise();
+    EXPECT_EQ(0, modeTwoFake.makeAwareCalls);
+    ASSERT_EQ(1u, modeTwoFake.created.size());
+    EXPECT_TRUE(modeTwoFake.created[0].second);
+
+    FakeDpiSystem existing;
+    existing.windowExists = true;
+    VxDpiSettings third(DebugDpiConfig(144, L"dpitest"), existing.Make());
+    third.Initialise();
+    EXPECT_TRUE(existing.created.empty());
+
+    FakeDpiSystem other;
+    VxDpiSettings unsupported(DebugDpiConfig(144, L"other"), other.Make());
+    unsupported.Initialise();
+    EXPECT_TRUE(other.created.empty());
+    EXPECT_EQ(0, other.makeAwareCalls);
+}
+
+// The real system: a supported process gets its hidden window, which answers the DPI.
+TEST_F(DpiSettingsTest, RealHiddenWindowIsCreatedAndAsked) {
+    VxDpiConfig config;
+    config.strSupportProcess = L"dpitest";
+    VxDpiSettings settings(config, VxDpiSystem::Real());
+    settings.Initialise();
+    HWND window = ::FindWindowW(L"dpitest_hiddenDpiAwarenessWindow", nullptr);
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(::IsWindowVisible(window));
+    EXPECT_EQ(96, settings.GetDpi());
+    EXPECT_FLOAT_EQ(1.0f, settings.GetScale());
+}
+
+// ---- DPI-specific image files ----
+
+struct ImageCase {
+    const char* label;
+    int dpi;
+    const wchar_t* rates;
+    std::vector<const wchar_t*> files;  // rates that have a file, as "%.1f"
+    bool found;
+    float scale;
+};
+
+class ScaledImage : public ::testing::TestWithParam<ImageCase> {
+protected:
+    ScopedOwnExe m_exe{L"imgtest"};
+    FakeDpiSystem m_fake;
+
+    std::wstring FileFor(const wchar_t* rate) {
+        std::wstring dir = m_exe.Dir();
+        for (const wchar_t* part : {L"ressrc", L"chs", L"dpiimg", rate, L"imgtest"}) {
+            dir += L"\\";
+            dir += part;
+            ::CreateDirectoryW(dir.c_str(), nullptr);
+        }
+        return dir + L"\\1617_" + rate + L".png";
+    }
+};
+
+TEST_P(ScaledImage, ExactRateElseTheNearestCloserThanUnscaled) {
+    const ImageCase& c = GetParam();
+    for (const wchar_t* rate : c.files) {
+        std::string content = "image ";
+        for (const wchar_t* p = rate; *p; ++p) content += static_cast<char>(*p);
+        ASSERT_TRUE(testenv::WriteFileBytes(FileFor(rate), content));
+    }
+    VxDpiSettings settings(DebugDpiConfig(c.dpi, L"imgtest", c.rates), m_fake.Make());
+    std::string bytes;
+    float scale = 0.0f;
+    ASSERT_EQ(c.found, settings.FindScaledImage(1617, bytes, scale)) << c.label;
+    if (!c.found) return;
+    EXPECT_FLOAT_EQ(c.scale, scale) << c.label;
+    wchar_t expected[16];
+    swprintf(expected, 16, L"%.1f", c.scale);
+    std::string content = "image ";
+    for (const wchar_t* p = expected; *p; ++p) content += static_cast<char>(*p);
+    EXPECT_EQ(content, bytes) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScaledImage,
+    ::testing::Values(
+        ImageCase{"unscaled screen ignores files", 96, L"1.0|1.2|1.5", {L"1.0", L"1.2"}, false, 0},
+        ImageCase{"exact rate", 144, L"1.0|1.2|1.5", {L"1.2", L"1.5"}, true, 1.5f},
+        ImageCase{"nearer lower rate", 144, L"1.0|1.2|1.5", {L"1.2"}, true, 1.2f},
+        ImageCase{"no file", 144, L"1.0|1.2|1.5", {}, false, 0},
+        ImageCase{"rate 1.0 never counts", 144, L"1.0|1.2|1.5", {L"1.0"}, false, 0},
+        ImageCase{"farther than unscaled", 120, L"1.0|1.2|1.5|2.0", {L"1.5"}, false, 0},
+        ImageCase{"tie: larger wins", 192, L"1.0|1.5|2.0|2.5", {L"1.5", L"2.5"}, true, 2.5f},
+        ImageCase{"nearest of several", 192, L"1.0|1.2|1.5|2.0|3.0", {L"1.2", L"1.5", L"3.0"},
+                  true, 1.5f},
+        ImageCase{"file of a rate outside the list", 192, L"1.0|1.5|2.0|2.5", {L"1.8"}, false,
+                  0}));
+
+TEST_F(DpiSettingsTest, UnreadableExactFileCountsAsNotFound) {
+    std::wstring dir = m_exe.Dir();
+    for (const wchar_t* part : {L"ressrc", L"chs", L"dpiimg", L"1.5", L"dpitest"}) {
+        dir += L"\\";
+        dir += part;
+        ::CreateDirectoryW(dir.c_str(), nullptr);
+    }
+    const std::wstring path = dir + L"\\7_1.5.png";
+    ASSERT_TRUE(testenv::WriteFileBytes(path, "locked"));
+    HANDLE lock = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    VxDpiSettings settings(DebugDpiConfig(144, L"dpitest"), m_fake.Make());
+    std::string bytes;
+    float scale = 0.0f;
+    EXPECT_FALSE(settings.FindScaledImage(7, bytes, scale));
+    ::CloseHandle(lock);
+    EXPECT_TRUE(settings.FindScaledImage(7, bytes, scale));
+    EXPECT_EQ("locked", bytes);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// PNG pool: embedded images by id (large ids by their low 16 bits), the cache,
+// and DPI-specific images from files.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
+
+#include "SkinTestSupport.h"
+#include "common/TestEnv.h"
+#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxResourceLoader.h"
+
+namespace {
+
+Gdiplus::Color PixelOf(Gdiplus::Image* image, int x, int y) {
+    Gdiplus::Color color;
+    static_cast<Gdiplus::Bitmap*>(image)->GetPixel(x, y, &color);
+    return color;
+}
+
+class PngPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_pool.IsGdiplusStarted()); }
+    VxPngPool m_pool;
+};
+
+TEST_F(PngPoolTest, EmbeddedImageDecodedAndCached) {
+    Gdiplus::Image* image = m_pool.GetPngImage(1617);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(5u, image->GetWidth());
+    EXPECT_EQ(3u, image->GetHeight());
+    EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 0, 0, 255), PixelOf(image, 0, 0).GetValue());
+    EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 255, 0, 0), PixelOf(image, 4, 2).GetValue());
+    EXPECT_EQ(image, m_pool.GetPngImage(1617));
+}
+
+TEST_F(PngPoolTest, LargeIdIsTheImageOfItsLow16Bits) {
+    Gdiplus::Image* image = m_pool.GetPngImage(67153);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(5u, image->GetWidth());
+    EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 0, 0, 255), PixelOf(image, 0, 0).GetValue());
+}
+
+TEST_F(PngPoolTest, MissingImageIsNullEveryTime) {
+    EXPECT_EQ(nullptr, m_pool.GetPngImage(4242));
+    EXPECT_EQ(nullptr, m_pool.GetPngImage(4242));
+}
+
+TEST_F(PngPoolTest, NoDpiImageWithoutScaling) {
+    skintest::ScopedOwnExe exe(L"pngtest");
+    skintest::ScopedDpi dpi(96, L"pngtest");
+    float scale = 0.0f;
+    EXPECT_EQ(nullptr, m_pool.GetDpiImage(1617, &scale));
+    EXPECT_FLOAT_EQ(1.0f, scale);
+}
+
+TEST_F(PngPoolTest, DpiImageFromTheScaledFile) {
+    skintest::ScopedOwnExe exe(L"pngtest");
+    skintest::ScopedDpi dpi(144, L"pngtest");
+    std::string bytes;
+    ASSERT_TRUE(VxResourceLoader::Instance().LoadResourceData(L"png", 2000, bytes));
+    std::wstring dir = exe.Dir();
+    for (const wchar_t* part : {L"ressrc", L"chs", L"dpiimg", L"1.5", L"pngtest"}) {
+        dir += L"\\";
+        dir += part;
+        ::CreateDirectoryW(dir.c_str(), nullptr);
+    }
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + L"\\1617_1.5.png", bytes));
+
+    float scale = 0.0f;
+    Gdiplus::Image* image = m_pool.GetDpiImage(1617, &scale);
+    ASSERT_NE(nullptr, image);
+    EXPECT_FLOAT_EQ(1.5f, scale);
+    EXPECT_EQ(7u, image->GetWidth());
+    EXPECT_EQ(2u, image->GetHeight());
+    EXPECT_EQ(image, m_pool.GetDpiImage(1617, &scale));
+    // The embedded image of the same id is a separate entry.
+    ASSERT_NE(nullptr, m_pool.GetPngImage(1617));
+    EXPECT_EQ(5u, m_pool.GetPngImage(1617)->GetWidth());
+}
+
+TEST_F(PngPoolTest, UndecodableFileGivesNoImage) {
+    skintest::ScopedOwnExe exe(L"pngtest");
+    skintest::ScopedDpi dpi(144, L"pngtest");
+    std::wstring dir = exe.Dir();
+    for (const wchar_t* part : {L"ressrc", L"chs", L"dpiimg", L"1.5", L"pngtest"}) {
+        dir += L"\\";
+        dir += part;
+        ::CreateDirectoryW(dir.c_str(), nullptr);
+    }
+    ASSERT_TRUE(testenv::WriteFileBytes(dir + L"\\1617_1.5.png", "not a picture"));
+    float scale = 0.0f;
+    EXPECT_EQ(nullptr, m_pool.GetDpiImage(1617, &scale));
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+# Resources, pools and DPI: resource lookup, DPI scale choice and scaled
+# images, fonts, PNG images, the string table. Embeds data/skin_resources.rc.
+torva_add_gtest(NAME skin_resources
+  SOURCES ResourceLoaderTest.cpp DpiSettingsTest.cpp FontPoolTest.cpp PngPoolTest.cpp
+          StringTableTest.cpp SkinTestSupport.cpp data/skin_resources.rc
+  LIBS torva_skin
+  LABELS unit)
+torva_skin_rc(test_skin_resources DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/1617.png ${CMAKE_CURRENT_SOURCE_DIR}/data/dpi.png)
+target_include_directories(test_skin_resources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
