@@ -1,5 +1,8 @@
 # Resources, pools and DPI: resource lookup, DPI scale choice and scaled
 # images, fonts, PNG images, the string table. Embeds data/skin_resources.rc.
+if(NOT TARGET torva_skin OR NOT COMMAND torva_skin_rc)
+  return()  # the skin layer or its resource wiring is not part of this tree
+endif()
 torva_add_gtest(NAME skin_resources
   SOURCES ResourceLoaderTest.cpp DpiSettingsTest.cpp FontPoolTest.cpp PngPoolTest.cpp
           StringTableTest.cpp SkinTestSupport.cpp data/skin_resources.rc
