@@ -30,6 +30,7 @@ public:
     void SetContainerWindow(HWND hwnd) override;
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void HostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnRealWindowVisibility(bool bShow) override;
 
     // ---- container operations ----
     // Direct children first, then each child container in order, searching

@@ -8,7 +8,8 @@ bool CVxObject::HasElementName(std::string_view name) const {
 }
 
 bool CVxObject::Load(const TiXmlElement* element) {
-    if (element == nullptr) return false;
+    if (element == nullptr)
+        return false;
     LoadAttributes(element);
     OnAttributesLoaded();
     return true;
@@ -16,7 +17,9 @@ bool CVxObject::Load(const TiXmlElement* element) {
 
 void CVxObject::OnAttributesLoaded() {}
 
-HRESULT CVxObject::SetAttribute(std::string_view, std::string_view, bool) { return E_FAIL; }
+HRESULT CVxObject::SetAttribute(std::string_view, std::string_view, bool) {
+    return E_FAIL;
+}
 
 void CVxObject::LoadAttributes(const TiXmlElement* element) {
     for (const TiXmlAttribute* attr = element->FirstAttribute(); attr != nullptr;

@@ -14,6 +14,7 @@
 #include "skin/layout/VxLayoutParam.h"
 #include "skin/layout/VxPosition.h"
 #include "skin/layout/VxSizing.h"
+#include "skin/render/VxDcScope.h"
 #include "skin/style/VxAttrValue.h"
 
 class IVxMouseHook;
@@ -58,6 +59,10 @@ public:
     // content size out), WM_WINDOWPOSCHANGED (lParam = RECT*: the offered
     // place), WM_SHOWWINDOW, mouse messages. True when handled.
     virtual bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The element or an ancestor was shown or hidden: real-window kinds show
+    // or hide their window (bShow already accounts for every ancestor);
+    // containers pass it on.
+    virtual void OnRealWindowVisibility(bool bShow) { (void)bShow; }
 
     // ---- VxWin::IVxWindow ----
     void RequestRelayout() override;
@@ -129,7 +134,12 @@ protected:
     virtual void OnPlaced() {}
     // The style the element draws with (the default style when unknown).
     const VxStyle& Style() const;
-    // Draws the text with the text painter into rcText (usually the rectangle).
+    // Selects the element's font and state colours; undone with the scope.
+    VxDcScope PrepareDc(HDC hdc) const;
+    // The rectangle made smaller by the style's margins.
+    RECT TextRect() const;
+    // The text painter: mode, YaHei correction, GDI+ or GDI text into rcText
+    // with the device context already prepared.
     void PaintText(HDC hdc, const RECT& rcText);
     // Text mode of the style, fetched once or every time with forceupdatestyle.
     UINT TextMode();
@@ -162,7 +172,6 @@ private:
     std::string m_strClass;
     COLORREF m_crBg = kVxNoColor;
     COLORREF m_crText = kVxNoColor;
-    HFONT m_hFont = nullptr;
     WORD m_wFont = 0;
     int m_nAlphaTxt = -1;
     int m_nHeadAccept = 0;
