@@ -10,6 +10,33 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
+# The installer's Chinese texts use the face "微软雅黑" (Microsoft YaHei). The
+# prefix gets the Debian CJK font (fonts-wqy-microhei) in its Fonts folder,
+# registered under that name and substituted for the YaHei and SimSun faces.
+CJK_FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+CJK_FACE="WenQuanYi Micro Hei"
+
+register_cjk_font() {
+  fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -f "$CJK_FONT" ] && [ -d "$fonts" ] || return 0
+  [ -e "$fonts/wqy-microhei.ttc" ] && return 0
+  reg="$WINEPREFIX/cjk-fonts.reg"
+  {
+    printf '\357\273\277Windows Registry Editor Version 5.00\r\n'
+    for view in '' 'Wow6432Node\'; do
+      printf '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\%sMicrosoft\\Windows NT\\CurrentVersion\\Fonts]\r\n' "$view"
+      printf '"微软雅黑 (TrueType)"="wqy-microhei.ttc"\r\n'
+      printf '\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\%sMicrosoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n' "$view"
+      for face in 微软雅黑 "Microsoft YaHei" 宋体 SimSun; do
+        printf '"%s"="%s"\r\n' "$face" "$CJK_FACE"
+      done
+    done
+  } | iconv -f UTF-8 -t UTF-16LE >"$reg"
+  # A running server keeps the values for the programs that follow.
+  "$WINE" regedit /S "$reg" </dev/null >/dev/null 2>&1 9>&- || return 0
+  ln -s "$CJK_FONT" "$fonts/wqy-microhei.ttc"
+}
+
 init_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   # One creator at a time: parallel tests would otherwise race on a new prefix.
@@ -17,7 +44,10 @@ init_prefix() {
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE" wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+    register_cjk_font
     "$WINESERVER" -w 9>&-
+  else
+    register_cjk_font
   fi
   flock -u 9
 }
