@@ -179,10 +179,11 @@ def scroll_piece(colour):
 
 
 # ---------------------------------------------------------------------------
-# Pointer animation of the retry dialog: 34 frames of 40x40 in one strip.
+# Pointer animation of the retry dialog: 34 frames of 40x40.
 
 POINTER_FRAMES = 34
 POINTER_SIZE = 40
+POINTER_FIRST_ID = 100
 
 
 def pointer_frames():
@@ -191,7 +192,7 @@ def pointer_frames():
         t = k / (POINTER_FRAMES - 1)
         press = (1 - math.cos(2 * math.pi * t)) / 2  # 0 -> 1 -> 0
         frames.append(art.pointer(POINTER_SIZE, press))
-    return art.strip(frames)
+    return frames
 
 
 # ---------------------------------------------------------------------------
@@ -232,9 +233,10 @@ def build_table():
     add(15, "mainbg_banner2", art.banner(680, 224, "install"), [("mainbg_banner2", {})], 48)
     add(16, "mainbg_error_new", art.banner(680, 224, "error"), [("mainbg_error_new", {})], 48)
     add(17, "askagree_banner", art.banner(480, 120, "privacy"), [("askagree_banner", {})], 48)
-    add(18, "retry_dlg_point", pointer_frames(),
-        [("retry_dlg_point_pic_%d" % k, {"left": k * POINTER_SIZE})
-         for k in range(POINTER_FRAMES)], quantize=96)
+    # One image per frame, so that each frame skin reports its own size.
+    for k, frame in enumerate(pointer_frames()):
+        add(POINTER_FIRST_ID + k, "retry_dlg_point_%d" % k, frame,
+            [("retry_dlg_point_pic_%d" % k, {})], quantize=64)
     add(19, "retry_dlg_prompt", art.prompt_picture(240, 120), [("retry_dlg_prompt", {})], 48)
     add(20, "msg_box_icons", message_icons(), [("lite_msg_box_icons", {"subwidth": 40})], 96)
     shadow_margins = {"margin_left": 13, "margin_right": 13, "margin_top": 13,
@@ -285,8 +287,8 @@ NOTES = {
     "mainbg_banner2": "main window banner during install (second of two)",
     "mainbg_error_new": "main window banner, failure page",
     "askagree_banner": "offer dialog banner",
-    "retry_dlg_point_pic_%d": "retry dialog pointer animation; frame k drawn by an element "
-                              "exactly one frame (40x40) in size",
+    "retry_dlg_point_pic_%d": "retry dialog pointer animation, one image per frame; "
+                              "the pointer's tip rests near the top-left corner",
     "retry_dlg_prompt": "retry dialog picture of the permission prompt",
     "lite_msg_box_icons": "message box icons: question, information, warning, error",
     "new_cmn_shadow": "drop shadow of size 12, nine parts, centre empty",
@@ -308,11 +310,13 @@ def write_catalogue(path, table):
             if re.match(r"retry_dlg_point_pic_[1-9]", name):
                 continue
             key = re.sub(r"_0$", "_%d", name) if name.startswith("retry_dlg_point") else name
+            if key != name:
+                rid = "%d … %d" % (POINTER_FIRST_ID, POINTER_FIRST_ID + POINTER_FRAMES - 1)
             sub = attrs.get("subwidth", 0)
             frames = picture.width // sub if sub else 1
             size = "%dx%d" % (sub or picture.width, picture.height)
             label = key.replace("%d", "0 … %d" % (POINTER_FRAMES - 1))
-            lines.append("| `%s` | %d | %s | %d | %s |" % (label, rid, size, frames, NOTES[key]))
+            lines.append("| `%s` | %s | %s | %d | %s |" % (label, rid, size, frames, NOTES[key]))
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
