@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{L"1.0|1.2|1.5", 192, 1.5f}, ScaleCase{L"0.5|0.8", 192, 1.0f},
                       ScaleCase{L"", 192, 1.0f}, ScaleCase{L"1.2|1.5", 96, 1.0f},
                       // Walked from the last entry: an unsorted list stops at 1.2.
-                      ScaleCase{L"1.5|1.2", 150, 1.2f},
-                      ScaleCase{L"|1.0||2.0|", 200, 2.0f}));
+                      ScaleCase{L"1.5|1.2", 150, 1.2f}, ScaleCase{L"|1.0||2.0|", 200, 2.0f}));
 
 TEST(DpiRates, PiecesSplitOnBarsEmptySkippedNonNumbersZero) {
     EXPECT_EQ((std::vector<double>{1.5, 0.0, 1.2}), VxDpiSettings::ParseRates(L"1.5|abc||1.2|"));
@@ -250,7 +249,8 @@ TEST_P(ScaledImage, ExactRateElseTheNearestCloserThanUnscaled) {
     std::string bytes;
     float scale = 0.0f;
     ASSERT_EQ(c.found, settings.FindScaledImage(1617, bytes, scale)) << c.label;
-    if (!c.found) return;
+    if (!c.found)
+        return;
     EXPECT_FLOAT_EQ(c.scale, scale) << c.label;
     wchar_t expected[16];
     swprintf(expected, 16, L"%.1f", c.scale);
@@ -269,10 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"rate 1.0 never counts", 144, L"1.0|1.2|1.5", {L"1.0"}, false, 0},
         ImageCase{"farther than unscaled", 120, L"1.0|1.2|1.5|2.0", {L"1.5"}, false, 0},
         ImageCase{"tie: larger wins", 192, L"1.0|1.5|2.0|2.5", {L"1.5", L"2.5"}, true, 2.5f},
-        ImageCase{"nearest of several", 192, L"1.0|1.2|1.5|2.0|3.0", {L"1.2", L"1.5", L"3.0"},
-                  true, 1.5f},
-        ImageCase{"file of a rate outside the list", 192, L"1.0|1.5|2.0|2.5", {L"1.8"}, false,
-                  0}));
+        ImageCase{"nearest of several",
+                  192,
+                  L"1.0|1.2|1.5|2.0|3.0",
+                  {L"1.2", L"1.5", L"3.0"},
+                  true,
+                  1.5f},
+        ImageCase{"file of a rate outside the list", 192, L"1.0|1.5|2.0|2.5", {L"1.8"}, false, 0}));
 
 TEST_F(DpiSettingsTest, UnreadableExactFileCountsAsNotFound) {
     std::wstring dir = m_exe.Dir();

@@ -118,8 +118,9 @@ protected:
         ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_CURRENT_USER, kScratch, 0, nullptr, 0,
                                                    KEY_ALL_ACCESS, nullptr, m_root.put(), nullptr));
         ASSERT_EQ(ERROR_SUCCESS,
-                  ::RegCreateKeyExW(m_root.get(), L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
-                                    0, nullptr, 0, KEY_ALL_ACCESS, nullptr, m_fonts.put(), nullptr));
+                  ::RegCreateKeyExW(m_root.get(),
+                                    L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                                    nullptr, 0, KEY_ALL_ACCESS, nullptr, m_fonts.put(), nullptr));
     }
     void TearDown() override {
         m_fonts.reset();
@@ -128,8 +129,9 @@ protected:
     }
     void Add(const wchar_t* name, DWORD type = REG_SZ) {
         const wchar_t file[] = L"font.ttc";
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(m_fonts.get(), name, 0, type,
-                                                  reinterpret_cast<const BYTE*>(file), sizeof(file)));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegSetValueExW(m_fonts.get(), name, 0, type,
+                                   reinterpret_cast<const BYTE*>(file), sizeof(file)));
     }
     static constexpr const wchar_t* kScratch = L"Software\\TorvaSkinTest";
     torva::unique_hkey m_root;
@@ -150,8 +152,9 @@ TEST_F(InstalledFace, FirstKnownFaceInOrder) {
 
 TEST_F(InstalledFace, ValuesOfOtherTypesDoNotCount) {
     const DWORD number = 1;
-    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(m_fonts.get(), L"微软雅黑 (TrueType)", 0, REG_DWORD,
-                                              reinterpret_cast<const BYTE*>(&number), sizeof(number)));
+    ASSERT_EQ(ERROR_SUCCESS,
+              ::RegSetValueExW(m_fonts.get(), L"微软雅黑 (TrueType)", 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&number), sizeof(number)));
     Add(L"Microsoft YaHei (TrueType) & Microsoft YaHei UI (TrueType)");
     EXPECT_EQ(L"Microsoft YaHei", VxFontPool::ChooseInstalledFace(m_root.get()));
 }
@@ -213,7 +216,8 @@ TEST(FontPoolPrefix, ChineseTextHasGlyphsInTheDefaultFace) {
     std::string file(reinterpret_cast<const char*>(&header), sizeof(header));
     file.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
     file.append(static_cast<const char*>(bits), 360 * 32 * 4);
-    EXPECT_TRUE(testenv::WriteFileBytes(testenv::BinaryPath("artifacts/skin_chinese_text.bmp"), file));
+    EXPECT_TRUE(
+        testenv::WriteFileBytes(testenv::BinaryPath("artifacts/skin_chinese_text.bmp"), file));
     VxFontPool::SetInstance(nullptr);
 }
 

@@ -41,6 +41,8 @@ ScopedDpi::ScopedDpi(int dpi, const std::wstring& name, const std::wstring& rate
         std::make_unique<VxDpiSettings>(DebugDpiConfig(dpi, name, rates), m_fake.Make()));
 }
 
-ScopedDpi::~ScopedDpi() { VxDpiSettings::SetInstance(nullptr); }
+ScopedDpi::~ScopedDpi() {
+    VxDpiSettings::SetInstance(nullptr);
+}
 
 }  // namespace skintest

@@ -28,7 +28,8 @@ TEST(StyleTable, FirstDefinitionWinsWithinAndAcrossDocuments) {
         "<class name=\"twice\" crtext=\"445566\" font=\"0C00\"/>"
         "<class crtext=\"778899\"/><class name=\"\" textmode=\"25\"/>"
         "<other name=\"not_a_class\"/></style>",
-        "<style><class name=\"twice\" crtext=\"AABBCC\"/><class name=\"second\" margin=\"4\"/></style>",
+        "<style><class name=\"twice\" crtext=\"AABBCC\"/><class name=\"second\" "
+        "margin=\"4\"/></style>",
     }));
     const VxStyle& twice = table.GetStyle(L"twice");
     EXPECT_EQ(RGB(0x11, 0x22, 0x33), twice.GetCrText());
@@ -41,9 +42,9 @@ TEST(StyleTable, FirstDefinitionWinsWithinAndAcrossDocuments) {
 
 TEST(StyleTable, AttributesApplyInDocumentOrder) {
     VxStyleTable table;
-    ASSERT_TRUE(table.LoadDocuments(
-        {"<style><class name=\"a\" x-margin=\"5\" margin=\"3\"/>"
-         "<class name=\"b\" margin=\"3\" x-margin=\"5\"/></style>"}));
+    ASSERT_TRUE(
+        table.LoadDocuments({"<style><class name=\"a\" x-margin=\"5\" margin=\"3\"/>"
+                             "<class name=\"b\" margin=\"3\" x-margin=\"5\"/></style>"}));
     EXPECT_EQ(3, table.GetStyle(L"a").GetXMargin());
     EXPECT_EQ(5, table.GetStyle(L"b").GetXMargin());
     EXPECT_EQ(3, table.GetStyle(L"b").GetYMargin());
@@ -51,8 +52,8 @@ TEST(StyleTable, AttributesApplyInDocumentOrder) {
 
 TEST(StyleTable, BadDocumentsAreSkipped) {
     VxStyleTable table;
-    EXPECT_FALSE(table.LoadDocuments({"<styles><class name=\"x\"/></styles>", "<style><class",
-                                      ""}));
+    EXPECT_FALSE(
+        table.LoadDocuments({"<styles><class name=\"x\"/></styles>", "<style><class", ""}));
     EXPECT_FALSE(table.HasStyle(L"x"));
     EXPECT_TRUE(table.LoadDocuments({"<style><class", "<style><class name=\"y\"/></style>"}));
     EXPECT_TRUE(table.HasStyle(L"y"));

@@ -18,8 +18,10 @@ struct Field {
     long long defaultValue;
 };
 
-#define FIELD(attr, getter, def) \
-    Field { attr, [](const VxStyle& s) { return static_cast<long long>(s.getter()); }, def }
+#define FIELD(attr, getter, def)                                                       \
+    Field {                                                                            \
+        attr, [](const VxStyle& s) { return static_cast<long long>(s.getter()); }, def \
+    }
 
 const Field kFields[] = {
     FIELD("crbg", GetCrBg, 0xFFFFFFFF),
@@ -50,7 +52,8 @@ const Field kFields[] = {
 
 const Field& FieldOf(const char* attribute) {
     for (const Field& f : kFields)
-        if (std::string(f.attribute) == attribute) return f;
+        if (std::string(f.attribute) == attribute)
+            return f;
     ADD_FAILURE() << "no field " << attribute;
     return kFields[0];
 }

@@ -96,7 +96,8 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
         float found = 1.0f;
         if (VxDpiSettings::Instance().FindScaledImage(id, bytes, found)) {
             entry.dpi = Decode(bytes);
-            if (entry.dpi.image) entry.fDpiScale = found;
+            if (entry.dpi.image)
+                entry.fDpiScale = found;
         }
     }
     if (scale)
