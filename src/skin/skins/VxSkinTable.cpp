@@ -91,6 +91,13 @@ CVxSkinBase* VxSkinTable::FindSkin(std::string_view name) const {
     return found == m_skins.end() ? nullptr : found->second.get();
 }
 
+std::vector<std::string> VxSkinTable::Names() const {
+    std::vector<std::string> names;
+    names.reserve(m_skins.size());
+    for (const auto& entry : m_skins) names.push_back(entry.first);
+    return names;
+}
+
 CVxSkinBase* VxSkinTable::GetSkin(std::string_view name) {
     CVxSkinBase* skin = FindSkin(name);
     if (skin != nullptr)

@@ -38,6 +38,8 @@ public:
     // The skin of that name without loading its picture; null when unknown.
     CVxSkinBase* FindSkin(std::string_view name) const;
     size_t Size() const { return m_skins.size(); }
+    // Every skin name, in no particular order.
+    std::vector<std::string> Names() const;
 
     // A new skin for an element name ("png", "imglst" ...); null for names no kind uses.
     static std::unique_ptr<CVxSkinBase> CreateSkin(const char* elementName);
