@@ -19,6 +19,7 @@ packages=(
   cmake ninja-build make perl dpkg-dev pkg-config
   googletest openssl python3 python3-cryptography
   hyperfine curl ca-certificates xdotool
+  fonts-wqy-microhei optipng python3-pil
 )
 
 install_packages() {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 #include "net/IDownloadCallback.h"
 #include "net/IKVipWebFile.h"
 

@@ -3,7 +3,7 @@
 
 #include <curl/curl.h>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 
 namespace torva {
 namespace detail {

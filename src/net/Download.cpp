@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-#include "core/StringConv.h"
+#include "base/StringConv.h"
 #include "net/ApplyProxy.h"
 #include "net/CDownloadFile.h"
 #include "net/CurlHandle.h"

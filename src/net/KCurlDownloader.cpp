@@ -4,12 +4,12 @@
 
 #include <curl/curl.h>
 
-#include "core/StringConv.h"
+#include "base/StringConv.h"
 #include "net/CDownloadFile.h"
 #include "net/Download.h"
 #include "net/DownloadCodes.h"
 #include "net/DownloadTimings.h"
-#include "report/Log.h"
+#include "base/Log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 #include "net/CurlHandle.h"
 #include "net/IDownloadCallback.h"
 

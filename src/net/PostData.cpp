@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "core/StringConv.h"
+#include "base/StringConv.h"
 #include "net/CurlHandle.h"
 
 namespace {

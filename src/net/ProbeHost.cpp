@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/StringConv.h"
-#include "core/SystemLibrary.h"
+#include "base/StringConv.h"
+#include "base/SystemLibrary.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "net/ProxySettings.h"
 
-#include "core/DeploySettings.h"
-#include "core/Registry.h"
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/DeploySettings.h"
+#include "base/Registry.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "report/AsynReporter.h"
 
-#include "core/DeploySettings.h"
-#include "net/ReportUpload.h"
+#include "base/DeploySettings.h"
+#include "report/ReportUpload.h"
 
 namespace KInstallTool {
 

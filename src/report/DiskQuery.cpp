@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 
 namespace torva {
 

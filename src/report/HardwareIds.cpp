@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 #include "report/DiskQuery.h"
 #include "report/IdentityText.h"
 #include "report/WmiQuery.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/StringConv.h"
-#include "report/KMD5.h"
+#include "base/StringConv.h"
+#include "base/KMD5.h"
 
 namespace torva {
 

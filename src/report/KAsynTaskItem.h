@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 #include "report/IAsynTask.h"
 
 class KAsynTaskItem {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "report/Crc32.h"
+#include "base/Crc32.h"
 #include "report/ReportCodes.h"
 #include "report/ReportKeyRecord.h"
 

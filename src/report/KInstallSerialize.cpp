@@ -1,7 +1,7 @@
 #include "report/KInstallSerialize.h"
 
-#include "core/DeploySettings.h"
-#include "core/StringConv.h"
+#include "base/DeploySettings.h"
+#include "base/StringConv.h"
 #include "report/ReportCodes.h"
 
 namespace KDirectTally {

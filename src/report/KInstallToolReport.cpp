@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "core/ModulePath.h"
-#include "core/PacketNaming.h"
-#include "core/StringConv.h"
-#include "core/SystemQueries.h"
+#include "base/ModulePath.h"
+#include "base/OwnFileName.h"
+#include "base/StringConv.h"
+#include "base/SystemQueries.h"
 #include "report/AsynReporter.h"
 #include "report/KPublicBlock.h"
 #include "report/MachineIdentity.h"

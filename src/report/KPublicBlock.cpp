@@ -1,7 +1,7 @@
 #include "report/KPublicBlock.h"
 
-#include "core/Clock.h"
-#include "core/StringConv.h"
+#include "base/Clock.h"
+#include "base/StringConv.h"
 
 namespace KDirectTally {
 namespace {

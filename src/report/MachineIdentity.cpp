@@ -6,8 +6,8 @@
 #include <ctime>
 #include <vector>
 
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 #include "report/HardwareIds.h"
 #include "report/IdentityText.h"
 

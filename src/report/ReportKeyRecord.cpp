@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/DeploySettings.h"
+#include "base/DeploySettings.h"
 
 namespace KDirectTally {
 namespace {

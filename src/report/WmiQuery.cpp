@@ -5,7 +5,7 @@
 #include <wbemcli.h>
 #include <windows.h>
 
-#include "core/ComPtr.h"
+#include "base/ComPtr.h"
 
 namespace torva {
 

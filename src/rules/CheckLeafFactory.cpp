@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/StringConv.h"
+#include "base/StringConv.h"
 #include "rules/KBarUserLeaf.h"
 #include "rules/KCityBlackListLeaf.h"
 #include "rules/KConnectVpnLeaf.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/DeploySettings.h"
-#include "core/StringConv.h"
+#include "base/DeploySettings.h"
+#include "base/StringConv.h"
 #include "net/PostData.h"
 #include "report/MachineIdentity.h"
 #include "rules/CityProtocol.h"

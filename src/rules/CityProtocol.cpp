@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/StringConv.h"
-#include "report/Crc32.h"
+#include "base/StringConv.h"
+#include "base/Crc32.h"
 
 namespace {
 

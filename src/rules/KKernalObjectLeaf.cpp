@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 
 namespace {
 const wchar_t kSessionToken[] = L"$SessionID";

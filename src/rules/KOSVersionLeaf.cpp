@@ -1,6 +1,6 @@
 #include "rules/KOSVersionLeaf.h"
 
-#include "core/OsVersion.h"
+#include "base/OsVersion.h"
 
 KOSVersionLeaf::KOSVersionLeaf(int32_t id, int32_t versionValue)
     : ICheckLeaf(id), m_nVersionValue(versionValue) {}

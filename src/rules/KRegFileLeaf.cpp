@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "core/OsVersion.h"
-#include "core/Registry.h"
+#include "base/OsVersion.h"
+#include "base/Registry.h"
 #include "rules/RegistryView.h"
 
 namespace {

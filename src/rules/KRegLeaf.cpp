@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/OsVersion.h"
-#include "core/Registry.h"
+#include "base/OsVersion.h"
+#include "base/Registry.h"
 #include "rules/RegistryView.h"
 
 namespace {

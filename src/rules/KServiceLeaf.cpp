@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/Registry.h"
+#include "base/Registry.h"
 
 KServiceLeaf::KServiceLeaf(int32_t id, std::wstring name)
     : ICheckLeaf(id), m_strName(std::move(name)) {}

@@ -1,7 +1,7 @@
 #include "rules/KUninstCountAndTimeLeaf.h"
 
-#include "core/Clock.h"
-#include "core/InstalledProduct.h"
+#include "base/Clock.h"
+#include "base/InstalledProduct.h"
 
 namespace {
 constexpr int64_t kSecondsPerDay = 86400;

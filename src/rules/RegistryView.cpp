@@ -1,6 +1,6 @@
 #include "rules/RegistryView.h"
 
-#include "core/StringConv.h"
+#include "base/StringConv.h"
 
 HKEY RegistryRootFromName(std::wstring_view name) {
     struct Root {

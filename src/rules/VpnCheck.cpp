@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "core/OsVersion.h"
-#include "core/StringConv.h"
-#include "core/SystemLibrary.h"
+#include "base/OsVersion.h"
+#include "base/StringConv.h"
+#include "base/SystemLibrary.h"
 #include "rules/CityLookup.h"
 
 namespace {

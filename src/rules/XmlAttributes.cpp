@@ -2,7 +2,7 @@
 
 #include <tinyxml.h>
 
-#include "core/StringConv.h"
+#include "base/StringConv.h"
 
 std::string AttributeText(const TiXmlElement& element, const char* name) {
     const char* text = element.Attribute(name);

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "core/Clock.h"
-#include "core/InstallMessages.h"
-#include "core/InstallWorker.h"
-#include "core/KAppModule.h"
-#include "core/KSingleInstance.h"
-#include "core/ProcessLauncher.h"
-#include "core/RunIdentity.h"
-#include "core/StringConv.h"
+#include "base/Clock.h"
+#include "install/InstallMessages.h"
+#include "install/InstallWorker.h"
+#include "base/KAppModule.h"
+#include "base/KSingleInstance.h"
+#include "install/ProcessLauncher.h"
+#include "base/RunIdentity.h"
+#include "base/StringConv.h"
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"TorvaSetupMainWindow";

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 #include "report/KInstallToolReport.h"
 
 class KSingleInstance;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 
 namespace testenv {
 

@@ -12,7 +12,7 @@
 
 #include "net/Download.h"
 #include "net/KCurlDownloader.h"
-#include "report/KMD5.h"
+#include "base/KMD5.h"
 
 namespace {
 

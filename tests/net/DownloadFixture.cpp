@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "common/TestEnv.h"
-#include "report/Log.h"
+#include "base/Log.h"
 
 namespace downloadtest {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/DeploySettings.h"
-#include "core/UniqueAny.h"
+#include "base/DeploySettings.h"
+#include "base/UniqueAny.h"
 #include "net/ApplyProxy.h"
 #include "net/CurlHandle.h"
 #include "net/ProxySettings.h"

@@ -20,7 +20,7 @@ set_property(TEST net_download APPEND PROPERTY FIXTURES_REQUIRED fulldisk)
 # Benchmark (not a test): DownloadFile, DownloadResumable and DigestFile on a
 # 256 MB packet, against curl and md5sum. Run: cmake --build --preset <p> --target bench_download
 add_executable(bench_download_exe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/DownloadBench.cpp)
-target_link_libraries(bench_download_exe PRIVATE torva)
+target_link_libraries(bench_download_exe PRIVATE torva_net torva_testenv)
 target_link_options(bench_download_exe PRIVATE -municode)
 add_custom_target(bench_download
   COMMAND ${CMAKE_COMMAND} -E env TORVA_WINEPREFIX=${TORVA_WINEPREFIX}

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 #include "report/MachineIdentity.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/DeploySettings.h"
-#include "core/ModulePath.h"
+#include "base/DeploySettings.h"
+#include "base/ModulePath.h"
 #include "report/KInstallReportV3.h"
 #include "report/KInstallToolReport.h"
 #include "report/KPublicBlock.h"

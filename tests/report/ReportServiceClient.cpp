@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "common/TestEnv.h"
-#include "core/DeploySettings.h"
-#include "core/StringConv.h"
+#include "base/DeploySettings.h"
+#include "base/StringConv.h"
 
 namespace reportsvc {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "core/Clock.h"
-#include "core/DeploySettings.h"
-#include "core/ModulePath.h"
-#include "core/StringConv.h"
-#include "core/SystemQueries.h"
+#include "base/Clock.h"
+#include "base/DeploySettings.h"
+#include "base/ModulePath.h"
+#include "base/StringConv.h"
+#include "base/SystemQueries.h"
 #include "report/KInstallToolReport.h"
 #include "report/MachineIdentity.h"
 #include "report/ReportMgr.h"

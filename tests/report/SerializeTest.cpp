@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Clock.h"
-#include "core/DeploySettings.h"
+#include "base/Clock.h"
+#include "base/DeploySettings.h"
 #include "report/KInstallReport.h"
 #include "report/KInstallReportV3.h"
 #include "report/KInstallSerialize.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/UniqueAny.h"
+#include "base/UniqueAny.h"
 #include "report/KAsynTaskEmpty.h"
 #include "report/KAsynTaskItem.h"
 #include "report/KAsynTaskMgr.h"

@@ -12,9 +12,9 @@
 
 #include "RulesTestSupport.h"
 #include "common/TestEnv.h"
-#include "core/DeploySettings.h"
-#include "core/OsVersion.h"
-#include "core/UniqueAny.h"
+#include "base/DeploySettings.h"
+#include "base/OsVersion.h"
+#include "base/UniqueAny.h"
 #include "rules/CheckLeafFactory.h"
 #include "rules/KBarUserLeaf.h"
 #include "rules/KCityBlackListLeaf.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DeploySettings.h"
-#include "core/StringConv.h"
-#include "report/Crc32.h"
+#include "base/DeploySettings.h"
+#include "base/StringConv.h"
+#include "base/Crc32.h"
 #include "rules/CityProtocol.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DeploySettings.h"
-#include "report/Crc32.h"
-#include "report/VxJsonDocument.h"
+#include "base/DeploySettings.h"
+#include "base/Crc32.h"
+#include "base/VxJsonDocument.h"
 #include "rules/CityProtocol.h"
 
 namespace {

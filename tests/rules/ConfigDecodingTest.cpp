@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "RulesTestSupport.h"
-#include "core/DeploySettings.h"
+#include "base/DeploySettings.h"
 #include "rules/ConfigDecoding.h"
 #include "rules/RsaPublic.h"
 

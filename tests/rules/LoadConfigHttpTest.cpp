@@ -5,7 +5,7 @@
 
 #include "RulesTestSupport.h"
 #include "common/TestEnv.h"
-#include "core/DeploySettings.h"
+#include "base/DeploySettings.h"
 #include "rules/ConfigCodes.h"
 #include "rules/KInstallConfigMgr.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "RulesTestSupport.h"
-#include "core/DeploySettings.h"
+#include "base/DeploySettings.h"
 #include "rules/ConfigDecoding.h"
 #include "rules/KInstallConfigMgr.h"
 #include "rules/RsaPublic.h"

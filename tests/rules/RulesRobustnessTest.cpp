@@ -8,7 +8,7 @@
 #include <set>
 
 #include "RulesTestSupport.h"
-#include "core/DeploySettings.h"
+#include "base/DeploySettings.h"
 #include "rules/ConfigCodes.h"
 #include "rules/ConfigDecoding.h"
 #include "rules/Expression.h"

@@ -1,8 +1,8 @@
 #include "RulesTestSupport.h"
 
 #include "common/TestEnv.h"
-#include "core/Clock.h"
-#include "core/UniqueAny.h"
+#include "base/Clock.h"
+#include "base/UniqueAny.h"
 
 namespace rulestest {
 

@@ -23,7 +23,7 @@ add_custom_command(
   DEPENDS ${_deploy_json} ${_signer} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
   COMMENT "Signing the benchmark configuration")
 add_custom_target(rules_signed_configs DEPENDS ${_rules_gen}/sample.body ${_rules_gen}/bench.body)
-add_dependencies(rules_signed_configs torva)
+add_dependencies(rules_signed_configs torva_base)
 
 torva_add_gtest(NAME rules
   SOURCES

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "PacketResources.h"
-#include "core/DeploySettings.h"
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/DeploySettings.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 
 namespace {
 

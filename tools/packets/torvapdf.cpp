@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/StringConv.h"
-#include "core/UniqueAny.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     wchar_t own[MAX_PATH] = {};

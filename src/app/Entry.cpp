@@ -1,0 +1,81 @@
+#include "app/Entry.h"
+
+#include <curl/curl.h>  // brings winsock2.h, which must precede windows.h
+#include <commctrl.h>
+
+#include "resource.h"
+#include "base/Firewall.h"
+#include "base/KAppModule.h"
+#include "base/KSingleInstance.h"
+#include "base/ModulePath.h"
+#include "base/RunIdentity.h"
+#include "base/SystemLibrary.h"
+#include "base/KDumpMgr.h"
+#include "report/KInstallToolReport.h"
+#include "report/ReportMgr.h"
+#include "skin/VxSkinResources.h"
+#include "windows/KDetectorMainDlg.h"
+
+namespace {
+
+constexpr int kActionStart = 1;
+constexpr int kDefaultFontHeight = -12;
+constexpr UINT kDefaultFontStringId = 0;
+
+// comctl32 is bound to version 6 by the manifest and loaded from the system only.
+void InitCommonControlsBars() {
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    static torva::unique_hmodule comctl = torva::LoadSystemLibrary(L"comctl32.dll");
+    if (auto init = torva::GetProc<InitFn>(comctl.get(), "InitCommonControlsEx")) {
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+        init(&controls);
+    }
+}
+
+void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance) {
+    torva::ResolveRunIdentity(commandLine);
+    const torva::RunIdentity& identity = torva::GetRunIdentity();
+
+    // A second front end ends silently: no window, no report, no message.
+    if (singleInstance.Acquire() == KSingleInstance::Result::Exists) return;
+
+    {
+        KInstallTool::KInstallToolReport startReport;
+        startReport.FillIdentity(identity.nCompanyID, identity.nTrynoID);
+        startReport.Report(kActionStart, 0, 0, 0);
+    }
+
+    VxSkin::LoadSkins(instance, IDR_SKINS_XML);
+    VxSkin::LoadStyles(instance, IDR_STYLES_XML);
+    VxSkin::LoadStringTable(instance, IDR_STRINGS_XML);
+    VxSkin::SetDefaultFont(VxSkin::GetString(kDefaultFontStringId), kDefaultFontHeight);
+
+    KDetectorMainDlg window(identity.nCompanyID, identity.nTrynoID, 0, commandLine, &singleInstance);
+    window.DoModal();
+}
+
+}  // namespace
+
+int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int /*showCommand*/) {
+    // Before anything can load a library: never from the folder of a downloaded file.
+    torva::HardenDllSearchPath();
+
+    curl_global_init(CURL_GLOBAL_ALL);
+    KAppModule::Instance().Init(instance);
+    ::DefWindowProcW(nullptr, 0, 0, 0);
+    InitCommonControlsBars();
+    KDumpMgr::Instance().InstallFilter();
+
+    const std::wstring ownPath = torva::GetOwnExePath();
+    AuthorizeInFirewall(ownPath);
+
+    KSingleInstance singleInstance;
+    RunInstaller(instance, commandLine, singleInstance);
+    singleInstance.Release();
+
+    RevokeFromFirewall(ownPath);
+    KAppModule::Instance().Term();
+    // Exit waits for every report upload still in flight.
+    KInstallTool::ReportMgr::Instance().Clear();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "base/KAppModule.h"
+
+KAppModule& KAppModule::Instance() {
+    static KAppModule module;
+    return module;
+}

@@ -1,0 +1,97 @@
+#include "base/StringConv.h"
+
+#include <windows.h>
+
+namespace torva {
+namespace {
+
+std::string WideToCodePage(UINT codePage, std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string out(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                          nullptr, nullptr);
+    return out;
+}
+
+std::wstring CodePageToWide(UINT codePage, std::string_view text) {
+    if (text.empty()) return {};
+    const int size =
+        ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring out(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+    return out;
+}
+
+template <typename Char>
+int LeadingIntImpl(std::basic_string_view<Char> text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    unsigned int value = 0;  // wraps like the C runtime on overflow
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<unsigned int>(text[i] - '0');
+    return static_cast<int>(negative ? 0u - value : value);
+}
+
+template <typename Char>
+std::basic_string<Char> MapAscii(std::basic_string_view<Char> text, bool lower) {
+    std::basic_string<Char> out(text);
+    for (auto& c : out) {
+        if (lower && c >= 'A' && c <= 'Z') c = static_cast<Char>(c - 'A' + 'a');
+        if (!lower && c >= 'a' && c <= 'z') c = static_cast<Char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+template <typename Char>
+bool EqualsNoCaseImpl(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        Char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<Char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<Char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string Hex(const unsigned char* bytes, size_t size, const char* digits) {
+    std::string out;
+    out.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string WideToAnsi(std::wstring_view text) { return WideToCodePage(CP_ACP, text); }
+std::wstring AnsiToWide(std::string_view text) { return CodePageToWide(CP_ACP, text); }
+std::string WideToUtf8(std::wstring_view text) { return WideToCodePage(CP_UTF8, text); }
+std::wstring Utf8ToWide(std::string_view text) { return CodePageToWide(CP_UTF8, text); }
+
+std::wstring ToLowerAscii(std::wstring_view text) { return MapAscii(text, true); }
+std::wstring ToUpperAscii(std::wstring_view text) { return MapAscii(text, false); }
+std::string ToLowerAscii(std::string_view text) { return MapAscii(text, true); }
+std::string ToUpperAscii(std::string_view text) { return MapAscii(text, false); }
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) { return EqualsNoCaseImpl(a, b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) { return EqualsNoCaseImpl(a, b); }
+
+int LeadingInt(std::string_view text) { return LeadingIntImpl(text); }
+int LeadingInt(std::wstring_view text) { return LeadingIntImpl(text); }
+
+std::string HexLower(const unsigned char* bytes, size_t size) {
+    return Hex(bytes, size, "0123456789abcdef");
+}
+std::string HexUpper(const unsigned char* bytes, size_t size) {
+    return Hex(bytes, size, "0123456789ABCDEF");
+}
+
+}  // namespace torva

@@ -1,6 +1,0 @@
-#include "core/KAppModule.h"
-
-KAppModule& KAppModule::Instance() {
-    static KAppModule module;
-    return module;
-}

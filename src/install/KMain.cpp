@@ -1,0 +1,382 @@
+#include "install/KMain.h"
+
+// Before windows.h: the transfer headers bring the sockets layer in.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "base/Clock.h"
+#include "install/ControllerCodes.h"
+#include "base/DeploySettings.h"
+#include "install/KInstallLoader.h"
+#include "install/PacketCache.h"
+#include "install/PacketNaming.h"
+#include "install/PathMacros.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
+#include "net/Download.h"
+#include "net/KCurlDownloader.h"
+#include "net/ProbeHost.h"
+#include "base/KMD5.h"
+#include "base/Log.h"
+
+namespace {
+
+constexpr wchar_t kLogFileName[] = L"install.log";
+constexpr int kTimedOut = 28;  // libcurl: the operation reached its time limit
+constexpr int kMinProbeReplies = 1;
+constexpr int kMaxProbeReplies = 4;
+constexpr int kDownloadAttempts = 1;
+constexpr DWORD kRetryPauseMs = 300000;  // between attempts, were there more than one
+
+KMain::HostProbe g_hostProbe = &ProbeHost;
+
+// The messages are written as wide literals and go to the log in the ANSI
+// code page, like every other log line.
+template <typename... Args>
+void LogW(const wchar_t* format, Args... args) {
+    const std::string text = torva::WideToAnsi(format);
+    if constexpr (sizeof...(Args) == 0) {
+        LogLine("%s", text.c_str());
+    } else {
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+#endif
+        LogLine(text.c_str(), args...);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+    }
+}
+
+std::wstring LogFilePath() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    std::wstring path(temp, length <= MAX_PATH ? length : 0);
+    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    return path + kLogFileName;
+}
+
+// Now, or at the next reboot when the file is still in use.
+void DeletePacketFile(const std::wstring& path) {
+    if (path.empty()) return;
+    if (!::DeleteFileW(path.c_str()) && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+std::wstring FileNamePart(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+KMain::KMain() = default;
+KMain::~KMain() = default;
+
+void KMain::SetHostProbeForTest(HostProbe probe) { g_hostProbe = probe ? probe : &ProbeHost; }
+
+bool KMain::Init(int companyId, int trynoId) { return InitEx(companyId, trynoId, 0); }
+
+bool KMain::InitEx(int companyId, int trynoId, int flag) {
+    m_nStartTime = torva::NowMs();
+    m_nFlag = flag;
+    if (companyId < 1 || trynoId < 0) {
+        companyId = 240;
+        trynoId = 12;
+    }
+    m_nCompanyID = companyId;
+    m_nTrynoID = trynoId;
+    const int code = _Init(companyId, trynoId);
+    Report(11, code);
+    return code == controller::kOk;
+}
+
+int KMain::_Init(int companyId, int trynoId) {
+    LogStart(LogFilePath());
+    LogW(L"KMain::_Init nCompanyID = %d nTrynoID = %d", companyId, trynoId);
+    m_report.FillIdentity(companyId, trynoId);
+    Report(0, 0);
+    LogW(L"检测器启动");
+    LogW(L"加载配置开始  m_nCompanyID = %d m_nTrynoID = %d", companyId, trynoId);
+
+    int ret = m_config.LoadConfig(companyId, trynoId, m_nFlag);
+    LogW(L"加载配置结束 nRet = %d", ret);
+    if (ret != 0) {
+        LogW(L"加载配置失败!");
+        Reset();
+        return ret;
+    }
+    LogW(L"匹配渠道配置开始");
+    ret = Match();
+    LogW(L"匹配渠道配置结束  nRet = %d", ret);
+    if (ret != 0) {
+        LogW(L"匹配配置失败!");
+        Reset();
+        return ret;
+    }
+    return controller::kOk;
+}
+
+int KMain::Match() {
+    const int nodeId = m_nFlag != 0 ? 1 : m_nTrynoID;
+    const KCompanyNode* company = m_config.CompanyNode();
+    const KTrynoNode* node = company ? company->FindTryno(nodeId) : nullptr;
+    if (!node || !node->IsValid()) {
+        m_pNode = nullptr;
+        return controller::kNoTryNode;
+    }
+    m_pNode = node;
+    m_report.SetConfigVersion(node->m_nVersion);
+
+    m_configuredParams.clear();
+    for (const auto& file : node->m_dlFiles) {
+        if (!file->IsValid()) return controller::kUnusablePacket;
+        std::wstring path = torva::AnsiToWide(file->path);
+        if (!ExpandPathMacros(path)) return controller::kPathMacroFailed;
+        file->path = torva::WideToAnsi(path);
+        m_configuredParams.push_back(file->param);
+    }
+    return controller::kOk;
+}
+
+void KMain::Reset() {
+    m_nCompanyID = -1;
+    m_nTrynoID = -1;
+    m_pNode = nullptr;
+    LogStop();
+}
+
+bool KMain::SetDownloadCallback(IDownloadCallback* callback) {
+    m_pCallback = callback;
+    return true;
+}
+
+void KMain::SetInstallChoices(const std::wstring& installPath, const std::wstring& installParams,
+                              bool associate, bool associateConverter, bool associateEbook) {
+    m_strInstallPath = installPath;
+    m_strInstallParams = installParams;
+    m_byAssociate = associate ? 1 : 0;
+    m_byAssociateConverter = associateConverter ? 1 : 0;
+    m_byAssociateEbook = associateEbook ? 1 : 0;
+}
+
+void KMain::Report(int step, int result) {
+    const uint32_t elapsed = static_cast<uint32_t>(torva::NowMs() - m_nStartTime);
+    m_report.Report(step, result, static_cast<int>(elapsed), m_byAssociate);
+}
+
+bool KMain::RunDetector(int action) {
+    LogW(L"_RunDetector start nAction = %d", action);
+    if (action & kActionPrepare) {
+        Report(20, 0);
+        LogW(L" 检测安装环境开始");
+        int ret = CheckEnvironment();
+        Report(21, ret);
+        LogW(L" 检测安装环境结束 nRet = %d", ret);
+        if (ret != 0) {
+            LogW(L"安装条件不符!");
+            return false;
+        }
+        LogW(L" 下载安装包开始");
+        Report(30, 0);
+        ret = DownloadAll();
+        Report(31, ret);
+        LogW(L" 下载安装包结束 nRet = %d", ret);
+        if (ret != 0) {
+            LogW(L"下载安装包失败!");
+            return false;
+        }
+    }
+    if (action & kActionVerify) {
+        LogW(L" 校验安装包md5开始");
+        Report(40, 0);
+        const int ret = VerifyAll();
+        Report(41, ret);
+        LogW(L" 校验安装包md5结束 nRet = %d", ret);
+        if (ret != 0) {
+            LogW(L"校验安装包失败");
+            return false;
+        }
+    }
+    if (action & kActionInstall) {
+        LogW(L" 加载安装包开始");
+        Report(50, 0);
+        const int ret = InstallAll();
+        Report(51, ret);
+        LogW(L" 加载安装包结束 nRet = %d", ret);
+        if (ret != 0) {
+            LogW(L"执行安装失败!");
+            return false;
+        }
+    }
+    LogW(L"_RunDetector end nAction = %d", action);
+    return true;
+}
+
+int KMain::CheckEnvironment() {
+    if (!m_pNode) return controller::kNoNodeForCheck;
+    const int code = m_config.EvaluateCondition(m_pNode->m_strCondition);
+    if (code != 0) return code;
+    return m_config.CheckUninstallInterval(m_pNode->m_nInterval);
+}
+
+int KMain::DownloadAll() {
+    if (!m_pNode) return controller::kNoNodeForDownload;
+    int ready = 0;
+    int error = controller::kOk;
+    for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
+        KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        const int index = static_cast<int>(b + 1);
+        if (!info.IsValid()) {
+            error = controller::kUnusablePacket;
+            continue;
+        }
+        LogW(L"CheckInstallCondition_begin: condition = %s", info.condition.c_str());
+        const int condition = m_config.EvaluateCondition(info.condition);
+        LogW(L"CheckInstallCondition_end: condition = %s, return = %d", info.condition.c_str(),
+             condition);
+        if (condition != 0) {
+            error = condition;
+            continue;
+        }
+
+        const std::wstring packetPath = torva::MakePacketPath(torva::AnsiToWide(info.path));
+        m_strPacketFileName = FileNamePart(packetPath);
+        if (torva::IsPacketCached(m_nCompanyID, m_nTrynoID, index, m_strPacketFileName,
+                                  torva::AnsiToWide(info.md5))) {
+            if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index))
+                info.path = torva::WideToAnsi(*cached);
+            ++ready;
+            continue;
+        }
+
+        LogW(L"_DownloadSinglePacket_begin: url = %s,md5 = %s", info.url.c_str(), info.md5.c_str());
+        const int code = _DownloadSinglePacket(info.url, packetPath, index, info.sd, info.downloadtime);
+        LogW(L"_DownloadSinglePacket_end: url = %s,md5 = %s,errorcode = %d", info.url.c_str(),
+             info.md5.c_str(), code);
+        if (code == 0) {
+            torva::WriteCachedPacketPath(m_nCompanyID, m_nTrynoID, index, packetPath);
+            // Later steps find the packet here even when the cache key is missing.
+            info.path = torva::WideToAnsi(packetPath);
+            ++ready;
+        } else {
+            error = code;
+            DeletePacketFile(packetPath);
+        }
+    }
+    return ready > 0 ? controller::kOk : error;
+}
+
+int KMain::_DownloadSinglePacket(const std::string& url, const std::wstring& path, int /*index*/,
+                                 int sd, int downloadTime) {
+    const std::wstring wideUrl = torva::AnsiToWide(url);
+    int result = 0;
+    for (int attempt = 0; attempt < kDownloadAttempts; ++attempt) {
+        if (attempt > 0) ::Sleep(kRetryPauseMs);
+        int detail = 0;
+        result = DownloadFile(wideUrl, path, &detail, m_pCallback, downloadTime);
+        if (result != 0 && detail == kTimedOut && sd > 0) {
+            // Out of time while the network still answers: try the sliced download.
+            const int replies = g_hostProbe(deploy::ProbeHost());
+            if (replies >= kMinProbeReplies && replies <= kMaxProbeReplies) {
+                detail = 0;
+                KCurlDownloader downloader;
+                result = downloader.DownloadResumable(wideUrl, path, &detail, m_pCallback);
+            }
+        }
+        if (result == 0) break;
+    }
+    return result;
+}
+
+std::wstring KMain::PacketFileFor(int index, const KDlFileInfo& info) const {
+    if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index)) return *cached;
+    return torva::AnsiToWide(info.path);
+}
+
+bool KMain::CheckPacketMd5(const KDlFileInfo& info, const std::wstring& file) const {
+    if (info.md5.empty() || file.empty()) return false;
+    const std::string digest = Md5FileUpperHex(file);
+    return !digest.empty() && torva::EqualsNoCase(digest, info.md5);
+}
+
+int KMain::VerifyAll() {
+    if (!m_pNode) return controller::kNoNodeForDownload;
+    int verified = 0;
+    int error = controller::kOk;
+    for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
+        const KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        if (!info.IsValid()) {
+            error = controller::kUnusablePacket;
+            continue;
+        }
+        if (CheckPacketMd5(info, PacketFileFor(static_cast<int>(b + 1), info)))
+            ++verified;
+        else
+            error = controller::kMd5Mismatch;
+    }
+    return verified > 0 ? controller::kOk : error;
+}
+
+std::string KMain::BuildPacketParam(size_t position) const {
+    std::string param = "/installpath:\"" + torva::WideToAnsi(m_strInstallPath) + "\"";
+    if (!m_strInstallParams.empty()) param += " " + torva::WideToAnsi(m_strInstallParams);
+    const std::string& configured =
+        position < m_configuredParams.size() ? m_configuredParams[position] : std::string();
+    if (!configured.empty()) param += " " + configured;
+    return param;
+}
+
+int KMain::InstallAll() {
+    if (!m_pNode) return controller::kNoNodeForInstall;
+    int installed = 0;
+    int error = controller::kOk;
+    for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
+        KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        if (!info.IsValid()) {
+            error = controller::kUnusablePacket;
+            continue;
+        }
+        const int condition = m_config.EvaluateCondition(info.condition);
+        if (condition != 0) {
+            error = condition;
+            continue;
+        }
+        info.param = BuildPacketParam(b);
+        const std::wstring file = PacketFileFor(static_cast<int>(b + 1), info);
+        info.path = torva::WideToAnsi(file);
+
+        int code = controller::kMd5MismatchBeforeRun;
+        {
+            // Nobody may change or replace the file between its check and its run.
+            torva::unique_hfile guard(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                    nullptr));
+            if (guard && CheckPacketMd5(info, file)) code = RunPacket(info);
+        }
+        if (code == controller::kMd5MismatchBeforeRun) {
+            error = code;
+            continue;
+        }
+        if (info.ndp == 0) DeletePacketFile(file);
+        if (code != 0)
+            error = code;
+        else
+            ++installed;
+    }
+    return installed > 0 ? controller::kOk : error;
+}
+
+bool KMain::CheckItem(int itemId) {
+    Report(60, 0);
+    const int code = m_config.EvaluateConditionItem(itemId);
+    Report(61, code);
+    return code == 0;
+}
+
+void KMain::Uninit() {
+    Report(100, m_bSuccess ? 0 : controller::kRunFailed);
+    Reset();
+}

@@ -1,0 +1,225 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/TestEnv.h"
+#include "base/UniqueAny.h"
+#include "base/KLogger.h"
+#include "base/Log.h"
+
+namespace {
+
+void FixedTime(SYSTEMTIME* time) {
+    *time = SYSTEMTIME{};
+    time->wYear = 2024;
+    time->wMonth = 3;
+    time->wDay = 5;
+    time->wHour = 9;
+    time->wMinute = 7;
+    time->wSecond = 2;
+    time->wMilliseconds = 45;
+}
+const char kFixedPrefix[] = "2024-3-5 09:07:02 045  ";
+
+int Log(KLogger& logger, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int result = logger.Line(format, args);
+    va_end(args);
+    return result;
+}
+
+torva::unique_event OpenEnableEvent() {
+    return torva::unique_event(::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE,
+                                            KLogger::EnableEventName(::GetCurrentProcessId()).c_str()));
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = testenv::MakeScratchDir(L"log");
+        m_path = m_dir + L"\\install.log";
+        KLogger::SetLocalTimeForTest(&FixedTime);
+    }
+    void TearDown() override {
+        KLogger::SetLocalTimeForTest(nullptr);
+        testenv::RemoveTree(m_dir);
+    }
+    std::string Line(const std::string& message) { return kFixedPrefix + message + "\r\n"; }
+
+    std::wstring m_dir;
+    std::wstring m_path;
+};
+
+TEST(LogFormat, PrefixHasNoLeadingZerosInTheDateAndPadsTheTime) {
+    SYSTEMTIME time;
+    FixedTime(&time);
+    EXPECT_EQ(KLogger::FormatPrefix(time), kFixedPrefix);
+    time.wYear = 2025;
+    time.wMonth = 12;
+    time.wDay = 31;
+    time.wHour = 23;
+    time.wMinute = 59;
+    time.wSecond = 58;
+    time.wMilliseconds = 999;
+    EXPECT_EQ(KLogger::FormatPrefix(time), "2025-12-31 23:59:58 999  ");
+}
+
+TEST(LogFormat, EnableEventIsNamedInTheGlobalNamespaceWithThePid) {
+    EXPECT_EQ(KLogger::EnableEventName(4242),
+              L"Global\\2C8E4A6F-7D31-4b95-9E02-B5F61A3D7C48-4242");
+}
+
+TEST_F(LogTest, NothingIsQueuedBeforeStart) {
+    KLogger logger;
+    EXPECT_EQ(Log(logger, "early %d", 1), 0);
+    ASSERT_EQ(logger.Start(m_path), 1);
+    EXPECT_EQ(Log(logger, "late %d", 2), 6);
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("late 2"));
+}
+
+TEST_F(LogTest, LinesAreAppendedInOrderWithCrLf) {
+    testenv::WriteFileBytes(m_path, "kept\r\n");
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    EXPECT_EQ(logger.Start(m_dir + L"\\other.log"), 1);  // second start changes nothing
+    Log(logger, "first");
+    Log(logger, "second %s=%d", "x", 7);
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), "kept\r\n" + Line("first") + Line("second x=7"));
+    EXPECT_FALSE(testenv::FileExists(m_dir + L"\\other.log"));
+}
+
+TEST_F(LogTest, LongMessageIsCutTo499Bytes) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    const std::string message(600, 'x');
+    EXPECT_EQ(Log(logger, "%s", message.c_str()), 499);
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line(std::string(499, 'x')));
+}
+
+TEST_F(LogTest, FileOf524288BytesRollsOverReplacingTheBackup) {
+    const std::string full(524288, 'a');
+    ASSERT_TRUE(testenv::WriteFileBytes(m_path, full));
+    ASSERT_TRUE(testenv::WriteFileBytes(m_path + L"0", "older backup"));
+    ::SetFileAttributesW((m_path + L"0").c_str(), FILE_ATTRIBUTE_READONLY);
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    Log(logger, "fresh");
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path + L"0"), full);
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("fresh"));
+}
+
+TEST_F(LogTest, FileOf524287BytesStaysAndIsAppendedTo) {
+    const std::string almost(524287, 'a');
+    ASSERT_TRUE(testenv::WriteFileBytes(m_path, almost));
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    Log(logger, "more");
+    logger.Stop();
+    EXPECT_FALSE(testenv::FileExists(m_path + L"0"));
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), almost + Line("more"));
+}
+
+TEST_F(LogTest, EnableEventResetFromOutsideSwitchesLoggingOff) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    // Opened by name, as another program would.
+    torva::unique_event enable = OpenEnableEvent();
+    ASSERT_TRUE(enable);
+    Log(logger, "on");
+    ASSERT_TRUE(::ResetEvent(enable.get()));
+    EXPECT_EQ(Log(logger, "off"), 0);
+    ASSERT_TRUE(::SetEvent(enable.get()));
+    Log(logger, "on again");
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("on") + Line("on again"));
+}
+
+TEST_F(LogTest, LinesAfterStopNeverAppear) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    Log(logger, "before");
+    logger.Stop();
+    EXPECT_EQ(Log(logger, "after"), 0);
+    // Not even through a later start on another file.
+    const std::wstring second = m_dir + L"\\second.log";
+    ASSERT_EQ(logger.Start(second), 1);
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("before"));
+    EXPECT_EQ(testenv::ReadFileBytes(second), "");
+}
+
+TEST_F(LogTest, LockedFileDefersTheBatchAndKeepsTheOrder) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    {
+        torva::unique_hfile lock(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                               nullptr));
+        ASSERT_TRUE(lock);
+        Log(logger, "one");
+        // Give the writer a chance to fail on the locked file.
+        for (int i = 0; i < 50; ++i) ::Sleep(10);
+    }
+    Log(logger, "two");
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("one") + Line("two"));
+}
+
+TEST_F(LogTest, FileLockedAtStopLosesTheBatchAndStopReturns) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    torva::unique_hfile lock(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(lock);
+    Log(logger, "lost");
+    logger.Stop();
+    lock.reset();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), "");
+}
+
+TEST_F(LogTest, LinesFromManyThreadsAllArriveWhole) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 250;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&logger, t] {
+            for (int i = 0; i < kLines; ++i) Log(logger, "thread %d line %03d", t, i);
+        });
+    for (std::thread& thread : threads) thread.join();
+    logger.Stop();
+    const std::string text = testenv::ReadFileBytes(m_path);
+    for (int t = 0; t < kThreads; ++t) {
+        size_t last = 0;
+        for (int i = 0; i < kLines; ++i) {
+            char message[64];
+            snprintf(message, sizeof(message), "thread %d line %03d", t, i);
+            const size_t at = text.find(Line(message));
+            ASSERT_NE(at, std::string::npos) << message;
+            EXPECT_GE(at, last) << "out of order: " << message;
+            last = at;
+        }
+    }
+    EXPECT_EQ(text.size(), Line("thread 0 line 000").size() * kThreads * kLines);
+}
+
+TEST_F(LogTest, ProcessLoggerWritesThroughTheFreeFunctions) {
+    ASSERT_EQ(LogStart(m_path), 1);
+    EXPECT_EQ(LogLine("value = %d", 12), 10);
+    LogStop();
+    EXPECT_EQ(LogLine("dropped"), 0);
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("value = 12"));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/TestEnv.h"
+#include "base/KSingleInstance.h"
+#include "base/UniqueAny.h"
+
+namespace {
+
+TEST(SingleInstance, SecondAcquireInTheSameSessionSeesTheFirst) {
+    KSingleInstance first;
+    ASSERT_EQ(first.Acquire(), KSingleInstance::Result::Created);
+    KSingleInstance second;
+    EXPECT_EQ(second.Acquire(), KSingleInstance::Result::Exists);
+    second.Release();
+    first.Release();
+    first.Release();  // idempotent
+    EXPECT_FALSE(first.IsHeld());
+    KSingleInstance third;
+    EXPECT_EQ(third.Acquire(), KSingleInstance::Result::Created);
+}
+
+torva::unique_process StartSetup(const std::wstring& exe, const std::wstring& args) {
+    std::wstring commandLine = L"\"" + exe + L"\" " + args;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &info))
+        return {};
+    ::CloseHandle(info.hThread);
+    return torva::unique_process(info.hProcess);
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+HWND TopLevelWindowOf(DWORD processId) {
+    WindowSearch search{processId, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<WindowSearch*>(param);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId && ::IsWindowVisible(window)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The real executable twice: the second front end ends at once, with 0 and no window.
+TEST(SingleInstance, SecondFrontEndExitsAtOnceWithoutWindow) {
+    const std::wstring exe = testenv::ToWinePath(TORVA_SETUP_EXE);
+    torva::unique_process first = StartSetup(exe, L"/cid:1 /tid:1");
+    ASSERT_TRUE(first);
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {
+        ::Sleep(100);
+        window = TopLevelWindowOf(::GetProcessId(first.get()));
+    }
+    ASSERT_NE(window, nullptr) << "the first front end never showed its window";
+
+    torva::unique_process second = StartSetup(exe, L"/cid:1 /tid:1");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(::WaitForSingleObject(second.get(), 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    ::GetExitCodeProcess(second.get(), &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(TopLevelWindowOf(::GetProcessId(second.get())), nullptr);
+    EXPECT_EQ(::WaitForSingleObject(first.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    // Closing the window ends the first front end normally.
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(::WaitForSingleObject(first.get(), 30000), WAIT_OBJECT_0);
+    ::GetExitCodeProcess(first.get(), &code);
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace

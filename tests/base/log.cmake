@@ -1,0 +1,6 @@
+# The install log and the crash filter.
+torva_add_gtest(NAME base_log OWN_MAIN
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogTest.cpp ${CMAKE_CURRENT_LIST_DIR}/KDumpMgrTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LogTestMain.cpp)
+# The entry is wmain.
+target_link_options(test_base_log PRIVATE -municode)

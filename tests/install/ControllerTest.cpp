@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ControllerFixture.h"
+#include "common/TestEnv.h"
+#include "install/InstallMessages.h"
+#include "base/InstalledProduct.h"
+#include "install/KInstallLoader.h"
+#include "install/KMain.h"
+#include "install/LoaderCodes.h"
+#include "install/ProcessLauncher.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
+#include "base/KMD5.h"
+
+namespace {
+
+constexpr char kOptions[] = "/associate:1 /associateconverter:0 /associateebook:1";
+
+class ControllerTest : public ControllerFixture {
+protected:
+    // A worker state with fresh events, owned by the test.
+    void MakeState(KInstallWorkerState& state) {
+        m_quit.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        m_start.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        state.nCompanyID = m_nCompanyID;
+        state.nTrynoID = kTryno;
+        state.hQuitEvent = m_quit.get();
+        state.hStartEvent = m_start.get();
+    }
+
+    // What a packet's log line holds for a run with the test's choices.
+    std::string ExpectedLine(const char* kind, const std::string& configured = "") const {
+        std::string line = std::string(kind) + ": /installpath:\"" +
+                           torva::WideToAnsi(m_strInstallDir) + "\" " + kOptions +
+                           " /uninstkey:\"" + torva::WideToAnsi(m_strUninstallKey) + "\"";
+        if (!configured.empty()) line += " " + configured;
+        return line + "\r\n";
+    }
+
+    static PacketSpec Exe() {
+        PacketSpec p;
+        p.strFile = "packet_exe.exe";
+        p.strType = "exe";
+        return p;
+    }
+    static PacketSpec Dll() {
+        PacketSpec p;
+        p.strFile = "packet_dll.dll";
+        p.strType = "dll";
+        return p;
+    }
+
+    void Choose(KMain& main) const {
+        main.SetInstallChoices(m_strInstallDir, torva::AnsiToWide(kOptions), true, false, true);
+    }
+
+    static bool Has(const std::vector<UINT>& messages, UINT message) {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+
+    torva::unique_event m_quit;
+    torva::unique_event m_start;
+};
+
+int ProbeAnswers(const std::wstring&) { return 2; }
+int ProbeSilent(const std::wstring&) { return 0; }
+
+TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
+    InstallConfig({Exe(), Dll()});
+    const int exeBefore = PacketRequests("packet_exe.exe");
+    KInstallWorkerState state;
+    MakeState(state);
+    const std::vector<UINT> messages = RunWorker(state);
+
+    EXPECT_EQ(messages, (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
+    EXPECT_EQ(PacketLog(), ExpectedLine("exe") + ExpectedLine("dll"));
+    EXPECT_TRUE(IsProductInstalled());
+    EXPECT_EQ(PacketRequests("packet_exe.exe") - exeBefore, 2) << "one header probe and one download";
+
+    const std::vector<std::pair<int, int>> expected = {
+        {0, 0},  {11, 0}, {20, 0}, {21, 0}, {30, 0}, {31, 0},
+        {40, 0}, {41, 0}, {50, 0}, {51, 0}, {100, 0}};
+    EXPECT_EQ(Steps(), expected);
+
+    // ndp 1 keeps the packets; the product starts from the folder of its entry.
+    ASSERT_TRUE(LaunchProduct());
+    ASSERT_TRUE(WaitForFile(m_strInstallDir + L"\\torvapdf_log.txt"));
+    EXPECT_NE(ProductLog().find("\" -from:3"), std::string::npos);
+}
+
+TEST_F(ControllerTest, InstallLogHoldsTheStepLinesInOrder) {
+    InstallConfig({Exe()});
+    KInstallWorkerState state;
+    MakeState(state);
+    RunWorker(state);
+    const std::string log = InstallLog();
+    const std::string url = "http://127.0.0.1:18232" + PacketUrlPath("packet_exe.exe");
+    const std::string md5 = Md5FileUpperHex(BuiltPacket("packet_exe.exe"));
+    const std::string cid = std::to_string(m_nCompanyID);
+    const std::vector<std::string> lines = {
+        "KMain::_Init nCompanyID = " + cid + " nTrynoID = 12",
+        Ansi(L"检测器启动"),
+        Ansi(L"加载配置开始  m_nCompanyID = ") + cid + " m_nTrynoID = 12",
+        Ansi(L"加载配置结束 nRet = 0"),
+        Ansi(L"匹配渠道配置开始"),
+        Ansi(L"匹配渠道配置结束  nRet = 0"),
+        "_RunDetector start nAction = 1",
+        Ansi(L" 检测安装环境开始"),
+        Ansi(L" 检测安装环境结束 nRet = 0"),
+        Ansi(L" 下载安装包开始"),
+        "CheckInstallCondition_begin: condition = ",
+        "CheckInstallCondition_end: condition = , return = 0",
+        "_DownloadSinglePacket_begin: url = " + url + ",md5 = " + md5,
+        "_DownloadSinglePacket_end: url = " + url + ",md5 = " + md5 + ",errorcode = 0",
+        Ansi(L" 下载安装包结束 nRet = 0"),
+        "_RunDetector end nAction = 1",
+        "_RunDetector start nAction = 6",
+        Ansi(L" 校验安装包md5开始"),
+        Ansi(L" 校验安装包md5结束 nRet = 0"),
+        Ansi(L" 加载安装包开始"),
+        Ansi(L" 加载安装包结束 nRet = 0"),
+        "_RunDetector end nAction = 6",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        // Each line follows the time stamp and two spaces, and ends the log line.
+        const size_t found = log.find("  " + line + "\r\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        at = found + line.size();
+    }
+}
+
+TEST_F(ControllerTest, EveryPacketFailingItsConditionFailsThePreparation) {
+    PacketSpec first = Exe();
+    first.strCondition = "2";
+    PacketSpec second = Dll();
+    second.strCondition = "1&2";
+    InstallConfig({first, second});
+    const int exeBefore = PacketRequests("packet_exe.exe");
+    const int dllBefore = PacketRequests("packet_dll.dll");
+    KInstallWorkerState state;
+    MakeState(state);
+    const std::vector<UINT> messages = RunWorker(state);
+
+    EXPECT_EQ(messages, std::vector<UINT>{UM_PREPARE_FAILED});
+    EXPECT_EQ(StepValue(31), 200) << "the last condition's code";
+    EXPECT_EQ(StepValue(100), 10);
+    EXPECT_EQ(PacketRequests("packet_exe.exe"), exeBefore);
+    EXPECT_EQ(PacketRequests("packet_dll.dll"), dllBefore);
+    EXPECT_NE(InstallLog().find(Ansi(L"下载安装包失败!")), std::string::npos);
+}
+
+TEST_F(ControllerTest, TryNodeConditionFailingStopsBeforeAnyDownload) {
+    InstallConfig({Exe()}, "1&2");
+    KInstallWorkerState state;
+    MakeState(state);
+    EXPECT_EQ(RunWorker(state), std::vector<UINT>{UM_PREPARE_FAILED});
+    EXPECT_EQ(StepValue(21), 200);
+    EXPECT_EQ(StepValue(30), -1);
+    EXPECT_NE(InstallLog().find(Ansi(L"安装条件不符!")), std::string::npos);
+}
+
+TEST_F(ControllerTest, MissingConfigurationOrTryNodeFailsTheStart) {
+    testenv::HttpRequest("DELETE",
+                         "http://127.0.0.1:18231/control/config/" + std::to_string(m_nCompanyID), "");
+    {
+        KMain main;
+        EXPECT_FALSE(main.InitEx(m_nCompanyID, kTryno, 0));
+        EXPECT_EQ(StepValue(11), 50);
+        EXPECT_EQ(main.Node(), nullptr);
+    }
+    InstallConfig({Exe()});
+    KMain main;
+    EXPECT_FALSE(main.InitEx(m_nCompanyID, 5, 0));
+    EXPECT_EQ(StepValue(11), 150);
+    EXPECT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    EXPECT_EQ(StepValue(11), 0);
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, PathWithoutMacroFailsMatching) {
+    PacketSpec p = Exe();
+    p.strPath = "C:\\packets\\setup.exe";
+    InstallConfig({p});
+    KMain main;
+    EXPECT_FALSE(main.InitEx(m_nCompanyID, kTryno, 0));
+    EXPECT_EQ(StepValue(11), 252);
+}
+
+TEST_F(ControllerTest, OnlyTheSecondPacketDownloadingIsEnough) {
+    PacketSpec broken = Exe();
+    broken.strQuery = "status=404";
+    InstallConfig({broken, Dll()});
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    EXPECT_TRUE(main.RunDetector(KMain::kActionPrepare));
+    EXPECT_EQ(StepValue(31), 0);
+    Choose(main);
+    EXPECT_TRUE(main.RunDetector(KMain::kActionVerify | KMain::kActionInstall));
+    EXPECT_EQ(PacketLog(), ExpectedLine("dll"));
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, CachedPacketIsNotDownloadedAgain) {
+    InstallConfig({Exe()});
+    {
+        KMain first;
+        ASSERT_TRUE(first.InitEx(m_nCompanyID, kTryno, 0));
+        ASSERT_TRUE(first.RunDetector(KMain::kActionPrepare));
+        first.Uninit();
+    }
+    const int requests = PacketRequests("packet_exe.exe");
+    ASSERT_GT(requests, 0);
+    KMain second;
+    ASSERT_TRUE(second.InitEx(m_nCompanyID, kTryno, 0));
+    EXPECT_TRUE(second.RunDetector(KMain::kActionPrepare));
+    EXPECT_EQ(PacketRequests("packet_exe.exe"), requests);
+    Choose(second);
+    EXPECT_TRUE(second.RunDetector(KMain::kActionVerify | KMain::kActionInstall));
+    EXPECT_EQ(PacketLog(), ExpectedLine("exe"));
+    second.Uninit();
+}
+
+// The packet comes slowly enough to overrun a one-second limit.
+PacketSpec SlowExe(int sd) {
+    PacketSpec p;
+    p.strFile = "packet_exe.exe";
+    p.strType = "exe";
+    p.strQuery = "rate=900000";
+    p.nDownloadTime = 1;
+    p.nSd = sd;
+    return p;
+}
+
+TEST_F(ControllerTest, TimeOutWithoutFallbackIsNotRetried) {
+    InstallConfig({SlowExe(0)});
+    KMain::SetHostProbeForTest(&ProbeAnswers);
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    const int before = PacketRequests("packet_exe.exe");
+    EXPECT_FALSE(main.RunDetector(KMain::kActionPrepare));
+    EXPECT_EQ(StepValue(31), 250);
+    EXPECT_EQ(PacketRequests("packet_exe.exe") - before, 2) << "header probe and one GET only";
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, TimeOutWithFallbackAndNoNetworkIsNotRetried) {
+    InstallConfig({SlowExe(1)});
+    KMain::SetHostProbeForTest(&ProbeSilent);
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    const int before = PacketRequests("packet_exe.exe");
+    EXPECT_FALSE(main.RunDetector(KMain::kActionPrepare));
+    EXPECT_EQ(StepValue(31), 250);
+    EXPECT_EQ(PacketRequests("packet_exe.exe") - before, 2);
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, TimeOutWithFallbackAndWorkingNetworkResumes) {
+    InstallConfig({SlowExe(1)});
+    KMain::SetHostProbeForTest(&ProbeAnswers);
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    const int before = PacketRequests("packet_exe.exe");
+    EXPECT_TRUE(main.RunDetector(KMain::kActionPrepare));
+    EXPECT_EQ(StepValue(31), 0);
+    EXPECT_GT(PacketRequests("packet_exe.exe") - before, 2) << "the sliced download ran";
+    EXPECT_TRUE(main.RunDetector(KMain::kActionVerify)) << "the resumed file is complete";
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, EmptyMd5FailsVerificationAndNeverRuns) {
+    PacketSpec p = Exe();
+    p.strMd5 = "";
+    InstallConfig({p});
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
+    EXPECT_FALSE(main.RunDetector(KMain::kActionVerify));
+    EXPECT_EQ(StepValue(41), 251);
+    Choose(main);
+    EXPECT_FALSE(main.RunDetector(KMain::kActionInstall));
+    EXPECT_EQ(StepValue(51), 305);
+    EXPECT_TRUE(PacketLog().empty());
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, PacketReturningFailureStillInstalls) {
+    PacketSpec p = Dll();
+    p.strParam = "/result:1";
+    InstallConfig({p});
+    KInstallWorkerState state;
+    MakeState(state);
+    EXPECT_EQ(RunWorker(state), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
+    EXPECT_EQ(PacketLog(), ExpectedLine("dll", "/result:1"));
+    EXPECT_EQ(StepValue(100), 0);
+}
+
+TEST_F(ControllerTest, PacketLeavingNoProductIsAFailedInstall) {
+    PacketSpec p = Exe();
+    p.strParam = "/noregister";
+    InstallConfig({p});
+    KInstallWorkerState state;
+    MakeState(state);
+    EXPECT_EQ(RunWorker(state), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_FAILED}));
+    EXPECT_EQ(StepValue(51), 0) << "the packet ran";
+    EXPECT_EQ(StepValue(100), 10);
+}
+
+TEST_F(ControllerTest, FailedInstallStepWithTheProductPresentIsSuccess) {
+    // The product is there already, from an earlier run.
+    KDlFileInfo earlier = Record("exe", CopyPacket("packet_exe.exe", L"earlier.exe"));
+    ASSERT_EQ(RunPacket(earlier), loader::kOk);
+    ASSERT_TRUE(IsProductInstalled());
+
+    PacketSpec p = Exe();
+    p.strMd5 = "00112233445566778899AABBCCDDEEFF";
+    InstallConfig({p});
+    KInstallWorkerState state;
+    MakeState(state);
+    EXPECT_EQ(RunWorker(state), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
+    EXPECT_EQ(StepValue(41), 251);
+    EXPECT_EQ(StepValue(50), -1) << "installing never started";
+    EXPECT_EQ(StepValue(100), 0);
+}
+
+TEST_F(ControllerTest, QuitWhileWaitingForAnotherFrontEndEndsAtOnce) {
+    InstallConfig({Exe()});
+    // Another front end is in its preparation.
+    torva::unique_mutex other(::CreateMutexW(nullptr, FALSE, kInstallPhaseMutexName));
+    ASSERT_TRUE(other);
+    const int before = PacketRequests("packet_exe.exe");
+    KInstallWorkerState state;
+    MakeState(state);
+    ::SetEvent(state.hQuitEvent);
+    const std::vector<UINT> messages = RunWorker(state);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(StepValue(11), 0);
+    EXPECT_EQ(StepValue(30), -1) << "nothing downloaded";
+    EXPECT_EQ(StepValue(100), 10);
+    EXPECT_EQ(PacketRequests("packet_exe.exe"), before);
+}
+
+TEST_F(ControllerTest, FastInstallUsesThePacketsTheFirstFrontEndDownloaded) {
+    InstallConfig({Exe()});
+    {
+        KMain first;
+        ASSERT_TRUE(first.InitEx(m_nCompanyID, kTryno, 0));
+        ASSERT_TRUE(first.RunDetector(KMain::kActionPrepare));
+        first.Uninit();
+    }
+    const int requests = PacketRequests("packet_exe.exe");
+    KInstallWorkerState state;
+    MakeState(state);
+    state.bFastInstall = true;
+    state.bSilent = true;
+    const std::vector<UINT> messages = RunWorker(state, true);
+    EXPECT_EQ(messages, (std::vector<UINT>{UM_INSTALL_SUCCEEDED, UM_SILENT_FINISHED}));
+    EXPECT_EQ(PacketRequests("packet_exe.exe"), requests);
+    EXPECT_EQ(PacketLog(), ExpectedLine("exe"));
+}
+
+TEST_F(ControllerTest, CheckItemEvaluatesConditionItems) {
+    InstallConfig({Exe()});
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    EXPECT_TRUE(main.CheckItem(1));
+    EXPECT_EQ(StepValue(61), 0);
+    EXPECT_FALSE(main.CheckItem(2));
+    EXPECT_EQ(StepValue(61), 200);
+    EXPECT_FALSE(main.CheckItem(99));
+    EXPECT_EQ(StepValue(61), 207);
+    main.Uninit();
+}
+
+TEST_F(ControllerTest, PacketWithNdpZeroIsDeletedAfterItRan) {
+    PacketSpec p = Exe();
+    p.nNdp = 0;
+    InstallConfig({p});
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
+    const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+    EXPECT_NE(packet.find(L"TVPDF_v1_"), std::wstring::npos);
+    ASSERT_TRUE(testenv::FileExists(packet));
+    Choose(main);
+    EXPECT_TRUE(main.RunDetector(KMain::kActionVerify | KMain::kActionInstall));
+    EXPECT_FALSE(testenv::FileExists(packet));
+    EXPECT_EQ(PacketLog(), ExpectedLine("exe"));
+    main.Uninit();
+}
+
+}  // namespace

@@ -1,2 +1,0 @@
-# MD5 and CRC-32 against published test vectors.
-torva_add_gtest(NAME report_digest SOURCES ${CMAKE_CURRENT_LIST_DIR}/DigestTest.cpp)
