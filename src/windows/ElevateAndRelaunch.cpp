@@ -1,0 +1,28 @@
+#include "windows/ElevateAndRelaunch.h"
+
+#include <windows.h>
+
+#include "base/ModulePath.h"
+#include "windows/IElevationShell.h"
+
+bool ElevateAndRelaunch(const std::wstring& rawCommandLine, const std::wstring& installFolder,
+                        const KInstallOptions& options, IElevationHost& host) {
+    const std::wstring parameters = options.ToElevatedCommandLine(rawCommandLine, installFolder);
+    const std::wstring program = torva::GetOwnExePath();
+    IElevationShell& shell = GetElevationShell();
+    for (;;) {
+        const DWORD error = shell.RunElevated(program, parameters);
+        if (error == ERROR_SUCCESS) {
+            host.EndForElevation();
+            return true;
+        }
+        if (error != ERROR_CANCELLED)
+            return false;
+        host.ReportStep(elevation::kReportDeclined);
+        if (host.ShowRetryDialog() != elevation::kRetryChosen) {
+            host.ReportStep(elevation::kReportRetryDeclined);
+            return false;
+        }
+        host.ReportStep(elevation::kReportRetry);
+    }
+}
