@@ -19,7 +19,8 @@ void VxRichFlow::Advance(int dx) {
     const int width = m_rc.right - m_rc.left;
     while (m_nX > m_rc.right && width > 0) {
         const int over = m_nX - m_rc.right;
-        CloseLine(0);
+        // A line that holds only the offset is as high as the line before.
+        CloseLine(m_nLastHeight);
         m_nX = m_rc.left + over;
     }
 }
@@ -32,6 +33,7 @@ void VxRichFlow::CloseLine(int emptyHeight) {
     const int height =
         m_items.size() > m_nLineStart ? m_nLineHeight : std::max(m_nLineHeight, emptyHeight);
     m_lines.push_back(Line{m_nLineStart, m_items.size(), m_nY, height, m_nX - m_rc.left});
+    m_nLastHeight = height;
     m_nLineStart = m_items.size();
     m_nY += height + m_nLineGap;
     m_nX = m_rc.left;

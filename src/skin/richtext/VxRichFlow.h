@@ -41,6 +41,7 @@ private:
     int m_nX;
     int m_nY;
     int m_nLineHeight = 0;
+    int m_nLastHeight = 0;
     std::vector<RECT*> m_items;
     std::vector<Line> m_lines;
     size_t m_nLineStart = 0;

@@ -71,13 +71,19 @@ HRESULT CVxPngSkin::SetAttribute(std::string_view name, std::string_view value, 
     return E_FAIL;
 }
 
+Gdiplus::Image* CVxPngSkin::FetchImage() {
+    return VxPngPool::Instance().GetPngImage(static_cast<UINT>(m_nSrc));
+}
+
+Gdiplus::Image* CVxPngSkin::FetchDpiImage(float* scale) {
+    return VxPngPool::Instance().GetDpiImage(static_cast<UINT>(m_nSrc), scale);
+}
+
 bool CVxPngSkin::Prepare() {
     if (!m_bLoaded) {
-        VxPngPool& pool = VxPngPool::Instance();
-        const UINT id = static_cast<UINT>(m_nSrc);
-        m_pImage = pool.GetPngImage(id);
+        m_pImage = FetchImage();
         m_fDpiScale = 1.0f;
-        m_pDpiImage = pool.GetDpiImage(id, &m_fDpiScale);
+        m_pDpiImage = m_pImage != nullptr ? FetchDpiImage(&m_fDpiScale) : nullptr;
         m_bLoaded = m_pImage != nullptr;
     }
     return m_bLoaded;
@@ -167,7 +173,7 @@ void CVxPngSkin::Draw(HDC hdc, const RECT& rc, int frame) {
         return;
     BlendPieces(hdc, *cache,
                 VxSkinPieces::DrawPieces(Layout(), cache->Width(), cache->Height(), rc, frame),
-                255);
+                ConstantAlpha());
 }
 
 void CVxPngSkin::DrawFit(HDC hdc, const RECT& rc, int frame, int fit) {
@@ -187,12 +193,14 @@ void CVxPngSkin::DrawFit(HDC hdc, const RECT& rc, int frame, int fit) {
             const int k = VxSkinPieces::FrameIndex(frame, count);
             VxImageRender::BlendPiece(
                 hdc, ToWH(rc), *cache,
-                VxRectWH{k * layout.nSubWidth, 0, layout.nSubWidth, cache->Height()}, 255);
+                VxRectWH{k * layout.nSubWidth, 0, layout.nSubWidth, cache->Height()},
+                ConstantAlpha());
             return;
         }
     }
     BlendPieces(hdc, *cache,
-                VxSkinPieces::DrawPieces(layout, cache->Width(), cache->Height(), rc, frame), 255);
+                VxSkinPieces::DrawPieces(layout, cache->Width(), cache->Height(), rc, frame),
+                ConstantAlpha());
 }
 
 void CVxPngSkin::DrawNineGrid(HDC hdc, const RECT& rc, int frame, bool dpiScaled, BYTE alpha) {
@@ -248,7 +256,7 @@ void CVxPngSkin::DrawPart(HDC hdc, const RECT& dst, const RECT& src) {
     const CVxBitmap* cache = Cache(CacheSource::Base, 1.0f);
     if (cache == nullptr)
         return;
-    VxImageRender::BlendPiece(hdc, ToWH(dst), *cache, ToWH(src), 255);
+    VxImageRender::BlendPiece(hdc, ToWH(dst), *cache, ToWH(src), ConstantAlpha());
 }
 
 void CVxPngSkin::DrawTiled(HDC hdc, const RECT& rc) {
@@ -260,7 +268,7 @@ void CVxPngSkin::DrawTiled(HDC hdc, const RECT& rc) {
     for (int y = rc.top; y + height <= rc.bottom; y += height) {
         for (int x = rc.left; x + width <= rc.right; x += width) {
             VxImageRender::BlendPiece(hdc, VxRectWH{x, y, width, height}, *cache,
-                                      VxRectWH{0, 0, width, height}, 255);
+                                      VxRectWH{0, 0, width, height}, ConstantAlpha());
         }
     }
 }

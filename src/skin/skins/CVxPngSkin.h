@@ -49,6 +49,14 @@ public:
     int GetSrc() const { return m_nSrc; }
     bool IsLoaded() const { return m_bLoaded; }
 
+protected:
+    // The picture of resource `src` (kinds with other sources replace this).
+    virtual Gdiplus::Image* FetchImage();
+    // Its DPI-specific replacement and that one's scale; null when none.
+    virtual Gdiplus::Image* FetchDpiImage(float* scale);
+    // Constant alpha of the ordinary draws.
+    virtual BYTE ConstantAlpha() const { return 255; }
+
 private:
     // Which picture a cache was built from.
     enum class CacheSource { Base, Dpi };

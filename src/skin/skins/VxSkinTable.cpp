@@ -6,7 +6,15 @@
 
 #include "base/StringConv.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/skins/CVxImageSkin.h"
+#include "skin/skins/CVxJpgSkin.h"
+#include "skin/skins/CVxNormalJPGSkin.h"
+#include "skin/skins/CVxNormalPngSkin.h"
 #include "skin/skins/CVxPngSkin.h"
+#include "skin/skins/CVxSkinButton.h"
+#include "skin/skins/CVxSkinGradation.h"
+#include "skin/skins/CVxSkinImgFrame.h"
+#include "skin/skins/CVxSkinImgHorzExtend.h"
 
 namespace {
 
@@ -22,7 +30,15 @@ struct Kind {
 
 // Tried in this order on the element name.
 const Kind kKinds[] = {
+    {"imglst", &Make<CVxImageSkin>},
+    {"imgframe", &Make<CVxSkinImgFrame>},
+    {"button", &Make<CVxSkinButton>},
+    {"imghorzex", &Make<CVxSkinImgHorzExtend>},
+    {"gradation", &Make<CVxSkinGradation>},
     {"png", &Make<CVxPngSkin>},
+    {"jpg", &Make<CVxJpgSkin>},
+    {"skinpng", &Make<CVxNormalPngSkin>},
+    {"skinjpg", &Make<CVxNormalJPGSkin>},
 };
 
 }  // namespace
