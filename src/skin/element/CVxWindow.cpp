@@ -499,7 +499,7 @@ VxDcScope CVxWindow::PrepareDc(HDC hdc) const {
                 crText = style.GetCrHover();
         }
     }
-    scope.SelectFont(VxFontPool::Instance().GetFont(font, ScalesFonts()));
+    scope.UseFont(VxFontPool::Instance().GetFont(font, ScalesFonts()));
     if (crText != kVxNoColor)
         scope.SetTextColor(crText);
     return scope;

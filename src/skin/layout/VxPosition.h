@@ -36,7 +36,8 @@ public:
 
     // One coordinate of an item against the extent [nearEdge, farEdge).
     static int Resolve(const VxPosItem& item, int nearEdge, int farEdge);
-    // Top-left corner from items 1 and 2 inside rcAvail.
+    // Top-left corner from items 1 and 2 inside rcAvail (its own corner
+    // without a position).
     POINT Origin(const RECT& rcAvail) const;
     // Four items: the size they describe in a box of cx x cy at (0, 0).
     SIZE RectSize(int cx, int cy) const;

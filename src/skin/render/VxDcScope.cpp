@@ -29,7 +29,7 @@ VxDcScope::~VxDcScope() {
         ::SelectObject(m_hdc, m_hOldFont);
 }
 
-void VxDcScope::SelectFont(HFONT hFont) {
+void VxDcScope::UseFont(HFONT hFont) {
     if (hFont == nullptr)
         return;
     HGDIOBJ old = ::SelectObject(m_hdc, hFont);

@@ -15,7 +15,7 @@ public:
     VxDcScope& operator=(VxDcScope&&) = delete;
 
     // A null font leaves whatever the device context holds.
-    void SelectFont(HFONT hFont);
+    void UseFont(HFONT hFont);
     void SetTextColor(COLORREF cr);
     void SetBkMode(int mode);
     void SetBkColor(COLORREF cr);

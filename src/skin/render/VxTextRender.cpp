@@ -120,7 +120,7 @@ SIZE MeasureGdi(HFONT hFont, std::wstring_view text, const RECT& box, UINT textM
     if (hdc == nullptr || text.empty())
         return SIZE{0, 0};
     VxDcScope scope(hdc);
-    scope.SelectFont(hFont);
+    scope.UseFont(hFont);
     RECT rc = box;
     ::DrawTextW(hdc, text.data(), static_cast<int>(text.size()), &rc, textMode | DT_CALCRECT);
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
