@@ -122,6 +122,8 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
             break;
         }
         if (job.bWriteFailed) break;
+        // The progress sink asked to stop (the user left): no further slice.
+        if (result == CURLE_ABORTED_BY_CALLBACK) break;
         if (result != CURLE_OPERATION_TIMEDOUT) ::Sleep(timings.nPauseMs);
     }
     if (count > timings.nMaxSlices) count = timings.nMaxSlices;

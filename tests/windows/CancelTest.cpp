@@ -1,0 +1,142 @@
+// A user who confirmed leaving must not wait for the download: the plain and
+// the resumable transfers end within about a second, and so does the worker
+// that the window's destruction waits for.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "ControllerFixture.h"
+#include "base/StringConv.h"
+#include "base/UniqueAny.h"
+#include "install/InstallMessages.h"
+#include "install/InstallWorker.h"
+#include "install/KDowloadCallback.h"
+#include "install/KMain.h"
+#include "net/Download.h"
+#include "net/DownloadTimings.h"
+#include "net/KCurlDownloader.h"
+
+namespace {
+
+constexpr char kPacketBase[] = "http://127.0.0.1:18232";
+// Slow enough that no transfer finishes during a test.
+constexpr char kSlowQuery[] = "rate=20000";
+constexpr DWORD kCancelAfterMs = 400;
+// The bound asserted; the fault this guards against took minutes.
+constexpr DWORD kEndBoundMs = 2000;
+
+int ProbeAnswers(const std::wstring&) {
+    return 2;
+}
+
+class CancelTest : public ControllerFixture {
+protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        m_window.reset(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         nullptr, nullptr));
+        m_strTarget = m_strScratch + L"\\download.bin";
+    }
+    void TearDown() override {
+        download::SetDownloadTimingsForTest(download::DownloadTimings());
+        ControllerFixture::TearDown();
+    }
+
+    std::wstring SlowUrl() const {
+        return torva::AnsiToWide(std::string(kPacketBase) + PacketUrlPath("packet_exe.exe") + "?" +
+                                 kSlowQuery);
+    }
+
+    // Runs `download` on a thread, confirms leaving after a while, and gives
+    // the milliseconds from the cancel to the end of the download.
+    template <typename Download>
+    DWORD MeasureCancel(Download download) {
+        std::atomic<bool> done{false};
+        std::thread runner([&] {
+            download();
+            done = true;
+        });
+        ::Sleep(kCancelAfterMs);
+        EXPECT_FALSE(done.load()) << "the transfer was not slow enough to be cancelled";
+        const DWORD cancelled = ::GetTickCount();
+        ++m_cancel;
+        runner.join();
+        const DWORD elapsed = ::GetTickCount() - cancelled;
+        std::printf("download ended %lu ms after the cancel\n",
+                    static_cast<unsigned long>(elapsed));
+        return elapsed;
+    }
+
+    torva::unique_hwnd m_window;
+    std::atomic<LONG> m_cancel{0};
+    std::wstring m_strTarget;
+};
+
+TEST_F(CancelTest, PlainDownloadEndsSoonAfterTheCancel) {
+    KDowloadCallback callback(m_window.get(), UM_DOWNLOAD_PROGRESS, &m_cancel);
+    int result = 0;
+    const DWORD elapsed = MeasureCancel([&] {
+        int detail = 0;
+        result = DownloadFile(SlowUrl(), m_strTarget, &detail, &callback, 0);
+    });
+    EXPECT_LT(elapsed, kEndBoundMs);
+    EXPECT_NE(result, 0);
+}
+
+TEST_F(CancelTest, ResumableDownloadStopsInsteadOfRunningItsSlices) {
+    download::DownloadTimings timings;
+    timings.nMaxSlices = 20;  // enough for the fault to show as many seconds
+    download::SetDownloadTimingsForTest(timings);
+    KDowloadCallback callback(m_window.get(), UM_DOWNLOAD_PROGRESS, &m_cancel);
+    int result = 0;
+    const DWORD elapsed = MeasureCancel([&] {
+        int detail = 0;
+        KCurlDownloader downloader;
+        result = downloader.DownloadResumable(SlowUrl(), m_strTarget, &detail, &callback);
+    });
+    EXPECT_LT(elapsed, kEndBoundMs);
+    EXPECT_NE(result, 0);
+}
+
+// What the window's destruction waits for: a worker in the resumable
+// fallback (the first try ran out of its one second) ends with the cancel.
+TEST_F(CancelTest, WorkerInTheResumableFallbackEndsWithTheCancel) {
+    KMain::SetHostProbeForTest(&ProbeAnswers);
+    PacketSpec slow;
+    slow.strFile = "packet_exe.exe";
+    slow.strType = "exe";
+    slow.strQuery = kSlowQuery;
+    slow.nSd = 1;
+    slow.nDownloadTime = 1;
+    InstallConfig({slow});
+
+    torva::unique_event quit(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    torva::unique_event start(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    KInstallWorkerState state;
+    state.hWnd = m_window.get();
+    state.nCompanyID = m_nCompanyID;
+    state.nTrynoID = kTryno;
+    state.hQuitEvent = quit.get();
+    state.hStartEvent = start.get();
+    torva::unique_thread worker(
+        ::CreateThread(nullptr, 0, InstallWorkerThreadProc, &state, 0, nullptr));
+    ASSERT_TRUE(worker);
+
+    ::Sleep(3000);  // past the one-second limit, into the slices
+    ASSERT_EQ(::WaitForSingleObject(worker.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    const DWORD cancelled = ::GetTickCount();
+    ++state.nCancel;  // the user confirmed leaving; the window then goes
+    ::SetEvent(quit.get());
+    const DWORD wait = ::WaitForSingleObject(worker.get(), 60000);
+    const DWORD elapsed = ::GetTickCount() - cancelled;
+    std::printf("worker ended %lu ms after the cancel\n", static_cast<unsigned long>(elapsed));
+    EXPECT_EQ(wait, static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_LT(elapsed, kEndBoundMs);
+    if (wait != WAIT_OBJECT_0)
+        ::WaitForSingleObject(worker.get(), INFINITE);
+}
+
+}  // namespace
