@@ -175,8 +175,7 @@ void CVxDialogViewImplEx::ArrangeLayout() {
     if (!m_hWnd || !::GetClientRect(m_hWnd, &rcClient))
         return;
     m_layout.Arrange(rcClient);
-    m_canvas.InvalidateAll();
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    RedrawAll();
 }
 
 void CVxDialogViewImplEx::CenterWindow(HWND owner) {
@@ -362,6 +361,8 @@ LRESULT CVxDialogViewImplEx::HostWindowProc(UINT message, WPARAM wParam, LPARAM 
             section->HostMessage(message, wParam, lParam);
         }
     }
+    if (message == WM_DESTROY)
+        m_toolTip.Forget();
     LRESULT result = 0;
     if (HandleMouseMessage(message, wParam, lParam, result))
         return result;
@@ -464,9 +465,18 @@ bool CVxDialogViewImplEx::HandleFrameMessage(UINT message, WPARAM wParam, LPARAM
                     ::SetFocus(first);
             }
             return true;
-        case WM_GETDLGCODE:
+        case WM_GETDLGCODE: {
             result = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+            // Dialog keys stay with the dialog manager: wanting every key here
+            // would keep Enter, Escape and Tab from becoming IDOK, IDCANCEL and
+            // focus moves.
+            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+            if (msg && msg->message == WM_KEYDOWN &&
+                (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_TAB)) {
+                result &= ~DLGC_WANTALLKEYS;
+            }
             return true;
+        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 // Enter and Escape act as clicks on elements 1 and 2.
@@ -701,6 +711,12 @@ void CVxDialogViewImplEx::RedrawRect(const RECT& rc) {
     m_canvas.Invalidate(rc);
     if (m_hWnd)
         ::InvalidateRect(m_hWnd, &rc, FALSE);
+}
+
+void CVxDialogViewImplEx::RedrawAll() {
+    m_canvas.InvalidateAll();
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CVxDialogViewImplEx::RedrawElement(const CVxWindow* element) {

@@ -71,6 +71,8 @@ public:
     // Adds the element's rectangle to the update region when it is visible.
     void RedrawElement(const CVxWindow* element);
     void RedrawRect(const RECT& rc);
+    // Clears the whole back buffer and paints every element at the next WM_PAINT.
+    void RedrawAll();
     // Loads rich-text markup into element 1021 when it is a rich-text kind.
     int SetRichText(const std::wstring& text);
 

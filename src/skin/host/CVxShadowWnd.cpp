@@ -21,8 +21,8 @@ ATOM RegisterShadowClass() {
 }
 
 // Hidden when the host is hidden, minimised or has no area.
-bool HostShowsShadow(HWND host, RECT& rc) {
-    if (!::IsWindowVisible(host) || ::IsIconic(host))
+bool HostShowsShadow(HWND host, bool bShowing, RECT& rc) {
+    if ((!bShowing && !::IsWindowVisible(host)) || ::IsIconic(host))
         return false;
     if (!::GetWindowRect(host, &rc))
         return false;
@@ -46,7 +46,7 @@ void CVxShadowWnd::OnHostMessage(UINT message, WPARAM wParam, LPARAM) {
         return;
     switch (message) {
         case WM_DESTROY:
-            Destroy();
+            Forget();
             break;
         case WM_MOVE:
         case WM_MOVING:
@@ -54,7 +54,7 @@ void CVxShadowWnd::OnHostMessage(UINT message, WPARAM wParam, LPARAM) {
             break;
         case WM_SHOWWINDOW:
             if (wParam) {
-                Update();
+                Update(true);
             } else {
                 ::ShowWindow(m_hWnd.get(), SW_HIDE);
             }
@@ -75,9 +75,9 @@ void CVxShadowWnd::OnHostMessage(UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-bool CVxShadowWnd::Place() {
+bool CVxShadowWnd::Place(bool bShowing) {
     RECT rc;
-    if (!HostShowsShadow(m_hHost, rc)) {
+    if (!HostShowsShadow(m_hHost, bShowing, rc)) {
         ::ShowWindow(m_hWnd.get(), SW_HIDE);
         return false;
     }
@@ -88,8 +88,8 @@ bool CVxShadowWnd::Place() {
     return true;
 }
 
-void CVxShadowWnd::Update() {
-    if (!m_hWnd || !Place())
+void CVxShadowWnd::Update(bool bShowing) {
+    if (!m_hWnd || !Place(bShowing))
         return;
     if (!::IsWindowVisible(m_hWnd.get()))
         ::ShowWindow(m_hWnd.get(), SW_SHOWNA);

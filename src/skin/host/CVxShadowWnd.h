@@ -21,6 +21,12 @@ public:
     // Creates the shadow window for `host`; false when the window cannot be made.
     bool Create(HWND host);
     void Destroy() { m_hWnd.reset(); }
+    // The system destroyed the window with its owner: forget it.
+    void Forget() {
+        if (!::IsWindow(m_hWnd.get()))
+            m_hWnd.release();
+        m_hWnd.reset();
+    }
     HWND GetHwnd() const { return m_hWnd.get(); }
 
     void SetSize(int size) { m_nSize = size; }
@@ -31,15 +37,16 @@ public:
 
     // The host's messages that move, show, hide, resize or destroy it.
     void OnHostMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // Places the shadow around the host (or hides it) and repaints it.
-    void Update();
+    // Places the shadow around the host (or hides it) and repaints it;
+    // bShowing: the host is about to be shown (WM_SHOWWINDOW).
+    void Update(bool bShowing = false);
 
     // Draws the default shadow: the skin "dlg_shadow" as eight border pieces
     // along the edges of `rc`, the centre (under the host) left empty.
     static void PaintDefault(HDC hdc, const RECT& rc);
 
 private:
-    bool Place();
+    bool Place(bool bShowing = false);
     void Paint();
 
     torva::unique_hwnd m_hWnd;

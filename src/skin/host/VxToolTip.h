@@ -19,6 +19,12 @@ public:
     // Creates the control owned by `host`; false when comctl32 refuses.
     bool Create(HWND host);
     void Destroy() { m_hWnd.reset(); }
+    // The system destroyed the control with its owner: forget it.
+    void Forget() {
+        if (!::IsWindow(m_hWnd.get()))
+            m_hWnd.release();
+        m_hWnd.reset();
+    }
     HWND GetHwnd() const { return m_hWnd.get(); }
 
     // Passes a mouse message on so the control can time its tip.

@@ -1,0 +1,121 @@
+// Figures of the dialog host, printed from one run:
+// - a full repaint of the layered 680 x 476 demo (about 60 elements): back
+//   buffer cleared, every element painted, UpdateLayeredWindow;
+// - the process's memory and GDI/USER handle counts after 1000 repaints and
+//   after 100 open/close cycles of a modal dialog.
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+struct Usage {
+    SIZE_T privateBytes;
+    SIZE_T workingSet;
+    DWORD gdi;
+    DWORD user;
+};
+
+Usage Measure() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(),
+                           reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
+    return {counters.PrivateUsage, counters.WorkingSetSize,
+            ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS),
+            ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS)};
+}
+
+void Print(const char* label, const Usage& usage) {
+    std::printf("%-34s private %7zu KiB  working set %7zu KiB  GDI %4lu  USER %4lu\n", label,
+                usage.privateBytes / 1024, usage.workingSet / 1024, usage.gdi, usage.user);
+}
+
+// Ends each modal run as soon as its loop starts.
+class ClosingDialog : public hosttest::RecordingDialog {
+public:
+    using RecordingDialog::RecordingDialog;
+
+protected:
+    void OnBeforeModalLoop() override { EndDialog(IDOK); }
+};
+
+double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& frequency) {
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+int wmain() {
+    hosttest::LoadTables();
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+
+    hosttest::RecordingDialog dialog(hosttest::kLayeredLayout);
+    HWND hwnd = dialog.Create(nullptr);
+    if (!hwnd) {
+        std::printf("the layered demo could not be created\n");
+        return 1;
+    }
+    ::ShowWindow(hwnd, SW_SHOWNA);
+    ::UpdateWindow(hwnd);
+    int elements = 0;
+    for (const CVxDialog* section :
+         {dialog.Layout().Header(), dialog.Layout().Body(), dialog.Layout().Footer()}) {
+        if (section)
+            elements += 1 + static_cast<int>(section->ChildCount());
+    }
+    const Usage start = Measure();
+    Print("after the first paint", start);
+
+    constexpr int kRepaints = 1000;
+    std::vector<double> times;
+    times.reserve(kRepaints);
+    for (int i = 0; i < kRepaints; ++i) {
+        LARGE_INTEGER a, b;
+        ::QueryPerformanceCounter(&a);
+        // Everything again: the redraw-everything path of WM_PAINT.
+        dialog.RedrawAll();
+        ::SendMessageW(hwnd, WM_PAINT, 0, 0);
+        ::QueryPerformanceCounter(&b);
+        times.push_back(Ms(a, b, frequency));
+    }
+    std::sort(times.begin(), times.end());
+    double total = 0;
+    for (double t : times) total += t;
+    std::printf("full repaint of the layered 680 x 476 window, %d elements, %d runs:\n", elements,
+                kRepaints);
+    std::printf("  mean %.2f ms  median %.2f ms  p95 %.2f ms  max %.2f ms\n", total / kRepaints,
+                times[kRepaints / 2], times[kRepaints * 95 / 100], times.back());
+    const Usage repainted = Measure();
+    Print("after 1000 repaints", repainted);
+    ::DestroyWindow(hwnd);
+
+    Usage firstCycle{};
+    for (int i = 0; i < 100; ++i) {
+        ClosingDialog modal(hosttest::kDemoLayout);
+        modal.DoModal();
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        if (i == 0) {
+            firstCycle = Measure();
+            Print("after the first open/close cycle", firstCycle);
+        }
+    }
+    const Usage cycled = Measure();
+    Print("after 100 open/close cycles", cycled);
+    std::printf("growth after the first cycle: private %+lld KiB, GDI %+ld, USER %+ld\n",
+                (static_cast<long long>(cycled.privateBytes) -
+                 static_cast<long long>(firstCycle.privateBytes)) /
+                    1024,
+                static_cast<long>(cycled.gdi) - static_cast<long>(firstCycle.gdi),
+                static_cast<long>(cycled.user) - static_cast<long>(firstCycle.user));
+    return 0;
+}
