@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""Writes the small test pictures of the skin tests (blocks of plain colours,
+so that every drawn piece can be told apart by its colour)."""
+
+import os
+
+from PIL import Image
+
+RED, GREEN, BLUE, WHITE = (255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (255, 255, 255, 255)
+YELLOW, CYAN, MAGENTA = (255, 255, 0, 255), (0, 255, 255, 255), (255, 0, 255, 255)
+GREY, ORANGE = (128, 128, 128, 255), (255, 128, 0, 255)
+
+
+def blocks(widths, height, colours):
+    img = Image.new("RGBA", (sum(widths), height))
+    x = 0
+    for w, c in zip(widths, colours):
+        img.paste(c, (x, 0, x + w, height))
+        x += w
+    return img
+
+
+def nine(colours, cell=3):
+    img = Image.new("RGBA", (3 * cell, 3 * cell))
+    for i, c in enumerate(colours):
+        x, y = (i % 3) * cell, (i // 3) * cell
+        img.paste(c, (x, y, x + cell, y + cell))
+    return img
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = {}
+    # Four frames of 10x8: red, green, blue, white.
+    out["skin_strip"] = blocks([10] * 4, 8, [RED, GREEN, BLUE, WHITE])
+    # Three parts: red end, a middle half green half yellow, blue end.
+    out["skin_three"] = blocks([10, 5, 5, 10], 8, [RED, GREEN, YELLOW, BLUE])
+    # Nine cells of 3x3 in two frames; frame 1 has other colours.
+    first = [RED, GREEN, BLUE, YELLOW, CYAN, MAGENTA, WHITE, GREY, ORANGE]
+    second = [GREY] * 4 + [WHITE] + [GREY] * 4
+    strip = Image.new("RGBA", (18, 9))
+    strip.paste(nine(first), (0, 0))
+    strip.paste(nine(second), (9, 0))
+    out["skin_nine"] = strip
+    # Left half red, right half blue: shows a mirrored draw.
+    out["skin_halves"] = blocks([10, 10], 8, [RED, BLUE])
+    for name, img in out.items():
+        img.save(os.path.join(here, name + ".png"))
+
+
+if __name__ == "__main__":
+    main()
