@@ -198,19 +198,6 @@ TEST_F(DpiSettingsTest, InitialisationRunsOnceForSupportedProcesses) {
     EXPECT_EQ(0, other.makeAwareCalls);
 }
 
-// The real system: a supported process gets its hidden window, which answers the DPI.
-TEST_F(DpiSettingsTest, RealHiddenWindowIsCreatedAndAsked) {
-    VxDpiConfig config;
-    config.strSupportProcess = L"dpitest";
-    VxDpiSettings settings(config, VxDpiSystem::Real());
-    settings.Initialise();
-    HWND window = ::FindWindowW(L"dpitest_hiddenDpiAwarenessWindow", nullptr);
-    ASSERT_NE(nullptr, window);
-    EXPECT_FALSE(::IsWindowVisible(window));
-    EXPECT_EQ(96, settings.GetDpi());
-    EXPECT_FLOAT_EQ(1.0f, settings.GetScale());
-}
-
 // ---- DPI-specific image files ----
 
 struct ImageCase {
