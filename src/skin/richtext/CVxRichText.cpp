@@ -146,6 +146,25 @@ void CVxRichText::PaintContent(HDC hdc) {
     }
 }
 
+SIZE CVxRichText::MeasureRaw(const RECT& box, SIZE) {
+    if (!m_markup)
+        return SIZE{0, 0};
+    VxGdi::WindowDc screen(nullptr);
+    if (screen.get() == nullptr)
+        return SIZE{0, 0};
+    RECT rcText = box;
+    // Without a width of its own the markup is measured on one long line.
+    if (rcText.right <= rcText.left)
+        rcText.right = rcText.left + 0x3FFF;
+    VxGdiRichMeasure measure(screen.get(), ScalesFonts());
+    const VxRichLayoutResult result = VxRichTextLayout(MakeParams(rcText), measure).Run(*m_markup);
+    LONG bottom = rcText.top;
+    for (const VxRichRun& run : result.runs) bottom = std::max(bottom, run.rc.bottom);
+    for (const VxRichLink& link : result.links) bottom = std::max(bottom, link.rc.bottom);
+    for (const VxRichImage& image : result.images) bottom = std::max(bottom, image.rc.bottom);
+    return SIZE{result.nRight - rcText.left, bottom - rcText.top};
+}
+
 void CVxRichText::PaintImages(HDC, const std::vector<VxRichImage>&) {}
 
 void CVxRichText::OnPlaced() {

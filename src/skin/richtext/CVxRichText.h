@@ -36,6 +36,9 @@ public:
 
 protected:
     void PaintContent(HDC hdc) override;
+    // The size the markup takes when laid out in `box` (its width only
+    // when the box has one).
+    SIZE MeasureRaw(const RECT& box, SIZE offered) override;
     void OnPlaced() override;
     // Inline images are laid out only by the extended control.
     virtual bool ShowsImages() const { return false; }
