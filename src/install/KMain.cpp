@@ -14,6 +14,7 @@
 #include "install/PacketNaming.h"
 #include "install/PathMacros.h"
 #include "base/StringConv.h"
+#include "base/UniqueAny.h"
 #include "net/Download.h"
 #include "net/KCurlDownloader.h"
 #include "net/ProbeHost.h"
