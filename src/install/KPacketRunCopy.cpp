@@ -35,8 +35,8 @@ std::wstring FreshName() {
     GUID guid = {};
     if (FAILED(::CoCreateGuid(&guid)))
         return std::wstring();
-    wchar_t text[40] = {};
-    if (::StringFromGUID2(guid, text, 40) == 0)
+    wchar_t text[40] = {};  // "{...}" of 38 characters and the NUL
+    if (::StringFromGUID2(guid, text, static_cast<int>(sizeof(text) / sizeof(text[0]))) == 0)
         return std::wstring();
     return std::wstring(L"pkt") + text;
 }
