@@ -20,15 +20,32 @@ const uint8_t* KMD5::DigestFile(const std::wstring& path) {
                                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return nullptr;
     if (!m_pBuffer) m_pBuffer.reset(new uint8_t[kReadSize]);
-    MD5_CTX context;
-    MD5_Init(&context);
+    Start();
     for (;;) {
         DWORD read = 0;
         if (!::ReadFile(file.get(), m_pBuffer.get(), kReadSize, &read, nullptr)) return nullptr;
         if (read == 0) break;
-        MD5_Update(&context, m_pBuffer.get(), read);
+        Update(m_pBuffer.get(), read);
     }
-    MD5_Final(m_digest.data(), &context);
+    return Finish();
+}
+
+void KMD5::Start() {
+    if (!m_pContext)
+        m_pContext.reset(new MD5_CTX);
+    MD5_Init(m_pContext.get());
+}
+
+void KMD5::Update(const void* bytes, size_t length) {
+    if (m_pContext && bytes && length)
+        MD5_Update(m_pContext.get(), bytes, length);
+}
+
+const uint8_t* KMD5::Finish() {
+    if (!m_pContext)
+        return nullptr;
+    MD5_Final(m_digest.data(), m_pContext.get());
+    m_pContext.reset();
     return m_digest.data();
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+struct MD5state_st;  // OpenSSL's MD5_CTX
+
 class KMD5 {
 public:
     using Digest = std::array<uint8_t, 16>;
@@ -20,6 +22,12 @@ public:
     // The pointer stays valid until the next call on this object.
     const uint8_t* DigestFile(const std::wstring& path);
 
+    // Digest of bytes that arrive in pieces: Start, any number of Update, then
+    // Finish, whose pointer stays valid until the next call on this object.
+    void Start();
+    void Update(const void* bytes, size_t length);
+    const uint8_t* Finish();
+
     static Digest DigestBytes(const void* bytes, size_t length);
     // Digest of the text's bytes without the terminating zero.
     static Digest DigestText(const std::string& text);
@@ -30,6 +38,7 @@ public:
 private:
     Digest m_digest{};
     std::unique_ptr<uint8_t[]> m_pBuffer;  // read buffer, made on first use
+    std::unique_ptr<MD5state_st> m_pContext;  // of the digest in pieces, made by Start
 };
 
 // Upper-case hexadecimal MD5 of a file, empty when it cannot be read.

@@ -8,6 +8,8 @@
 #include "install/ControllerCodes.h"
 #include "base/DeploySettings.h"
 #include "install/KInstallLoader.h"
+#include "install/KPacketRunCopy.h"
+#include "install/LoaderCodes.h"
 #include "install/PacketCache.h"
 #include "install/PacketNaming.h"
 #include "install/PathMacros.h"
@@ -29,6 +31,8 @@ constexpr int kDownloadAttempts = 1;
 constexpr DWORD kRetryPauseMs = 300000;  // between attempts, were there more than one
 
 KMain::HostProbe g_hostProbe = &ProbeHost;
+void NoPacketRunHook(const std::wstring&, const std::wstring&) {}
+KMain::PacketRunHook g_beforePacketRun = &NoPacketRunHook;
 
 // The messages are written as wide literals and go to the log in the ANSI
 // code page, like every other log line.
@@ -76,6 +80,10 @@ KMain::KMain() = default;
 KMain::~KMain() = default;
 
 void KMain::SetHostProbeForTest(HostProbe probe) { g_hostProbe = probe ? probe : &ProbeHost; }
+
+void KMain::SetBeforePacketRunForTest(PacketRunHook hook) {
+    g_beforePacketRun = hook ? hook : &NoPacketRunHook;
+}
 
 bool KMain::Init(int companyId, int trynoId) { return InitEx(companyId, trynoId, 0); }
 
@@ -348,19 +356,23 @@ int KMain::InstallAll() {
         const std::wstring file = PacketFileFor(static_cast<int>(b + 1), info);
         info.path = torva::WideToAnsi(file);
 
-        int code = controller::kMd5MismatchBeforeRun;
-        {
-            // Nobody may change or replace the file between its check and its run.
-            torva::unique_hfile guard(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                    nullptr));
-            if (guard && CheckPacketMd5(info, file)) code = RunPacket(info);
-        }
-        if (code == controller::kMd5MismatchBeforeRun) {
-            error = code;
+        // The packet runs from a private copy whose bytes are the ones digested,
+        // so nothing done to the downloaded file or its folder after the check
+        // reaches the run.
+        KPacketRunCopy copy;
+        if (info.md5.empty() || !copy.Make(file) || !torva::EqualsNoCase(copy.Md5(), info.md5)) {
+            error = controller::kMd5MismatchBeforeRun;
             continue;
         }
-        if (info.ndp == 0) DeletePacketFile(file);
+        g_beforePacketRun(file, copy.Path());
+        KDlFileInfo run = info;
+        run.path = torva::WideToAnsi(copy.Path());
+        const int code = RunPacket(run);
+        copy.Remove();
+        // A packet that cannot be prepared would fail the same way from the
+        // cache in every later run; ndp 0 asks for the packet to go once run.
+        if (code == loader::kPrepareFailed || info.ndp == 0)
+            DeletePacketFile(file);
         if (code != 0)
             error = code;
         else

@@ -47,6 +47,11 @@ public:
     using HostProbe = int (*)(const std::wstring& host);
     static void SetHostProbeForTest(HostProbe probe);
 
+    // Tests act between a packet's check and its run through this: it gets the
+    // packet file and the private copy that is about to run.
+    using PacketRunHook = void (*)(const std::wstring& packetFile, const std::wstring& runCopy);
+    static void SetBeforePacketRunForTest(PacketRunHook hook);
+
 private:
     int _Init(int companyId, int trynoId);
     int Match();

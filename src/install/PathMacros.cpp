@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <cwchar>
 #include <optional>
 
 #include "base/ModulePath.h"
@@ -84,33 +83,43 @@ std::optional<std::wstring> MacroValue(const Macro& macro) {
     return std::nullopt;
 }
 
-void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::wstring::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();  // the replacement itself is never searched again
+// Builds the result in one pass: replacing in place would move the rest of the
+// text once per occurrence, which is quadratic in the length of the path.
+std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from,
+                        const std::wstring& to) {
+    std::wstring out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (size_t pos = text.find(from); pos != std::wstring::npos; pos = text.find(from, start)) {
+        out.append(text, start, pos - start);
+        out += to;
+        start = pos + from.size();  // the replacement itself is never searched again
     }
+    out.append(text, start, std::wstring::npos);
+    return out;
 }
 
 // Fills the first run of question marks; later runs stay as they are.
 void FillRandomDigits(std::wstring& text) {
+    static constexpr wchar_t kHexDigits[] = L"0123456789ABCDEF";  // as "%X" writes them
     size_t pos = text.find(L'?');
     if (pos == std::wstring::npos) return;
     std::srand(::GetTickCount());
-    for (; pos < text.size() && text[pos] == L'?'; ++pos) {
-        wchar_t digit[4] = {};
-        std::swprintf(digit, 4, L"%X", static_cast<unsigned>(std::rand() % 16));
-        text[pos] = digit[0];
-    }
+    for (; pos < text.size() && text[pos] == L'?'; ++pos) text[pos] = kHexDigits[std::rand() % 16];
 }
 
 }  // namespace
 
 void NormalisePathSeparators(std::wstring& path) {
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    size_t pos;
-    while ((pos = path.find(L"\\\\")) != std::wstring::npos) path.erase(pos, 1);
+    // One pass: a backslash is kept only when the last kept character is not one.
+    size_t kept = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const wchar_t c = path[i] == L'/' ? L'\\' : path[i];
+        if (c == L'\\' && kept > 0 && path[kept - 1] == L'\\')
+            continue;
+        path[kept++] = c;
+    }
+    path.resize(kept);
 }
 
 bool ExpandPathMacros(std::wstring& path) {
@@ -126,8 +135,7 @@ bool ExpandPathMacros(std::wstring& path) {
     const std::optional<std::wstring> value = MacroValue(*found);
     if (!value) return false;
 
-    std::wstring result = path;
-    ReplaceAll(result, found->text, *value);
+    std::wstring result = ReplaceAll(path, found->text, *value);
     FillRandomDigits(result);
     NormalisePathSeparators(result);
     path = result;

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 #include "base/StringConv.h"
 #include "net/CurlHandle.h"
 
@@ -9,11 +11,29 @@ namespace {
 
 constexpr long kHttpStatusNone = 0;  // the transfer failed
 
+// Where the reply goes, and how far it may grow.
+struct ReplySink {
+    std::vector<unsigned char>* pResponse;
+    size_t nStart;  // bytes the caller had there already
+    bool bTooLarge;
+};
+
 size_t AppendChunk(char* data, size_t size, size_t count, void* target) {
     const size_t bytes = size * count;
-    auto* response = static_cast<std::vector<unsigned char>*>(target);
+    auto* sink = static_cast<ReplySink*>(target);
+    std::vector<unsigned char>& response = *sink->pResponse;
+    const size_t held = response.size() - sink->nStart;
+    if (bytes > kMaxPostReplyBytes - held) {
+        sink->bTooLarge = true;
+        return 0;  // libcurl aborts the transfer
+    }
     try {
-        response->insert(response->end(), data, data + bytes);
+        // Grown in steps that never pass the cap, so the buffer stays bounded too.
+        const size_t needed = response.size() + bytes;
+        if (needed > response.capacity())
+            response.reserve(std::min(std::max(needed, 2 * response.capacity()),
+                                      sink->nStart + kMaxPostReplyBytes));
+        response.insert(response.end(), data, data + bytes);
     } catch (...) {
         return 0;  // out of memory: libcurl aborts the transfer
     }
@@ -34,6 +54,7 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
         return kHttpStatusNone;
 
     CURL* h = curl.get();
+    ReplySink sink = {&response, response.size(), false};
     const bool configured =
         curl_easy_setopt(h, CURLOPT_URL, ansiUrl.c_str()) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_POST, 1L) == CURLE_OK &&
@@ -43,7 +64,10 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
         curl_easy_setopt(h, CURLOPT_TIMEOUT, totalTimeoutSec) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeoutSec) == CURLE_OK &&
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendChunk) == CURLE_OK &&
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &response) == CURLE_OK &&
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink) == CURLE_OK &&
+        // A declared length past the cap fails before any of the body arrives.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE, static_cast<long>(kMaxPostReplyBytes)) ==
+            CURLE_OK &&
         // No proxy at all, not even one named by the environment.
         curl_easy_setopt(h, CURLOPT_PROXY, "") == CURLE_OK &&
         // Several uploads may time out at once; never signal the process.
@@ -51,8 +75,11 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
     if (!configured)
         return kHttpStatusNone;
 
-    if (curl_easy_perform(h) != CURLE_OK)
+    if (curl_easy_perform(h) != CURLE_OK) {
+        if (sink.bTooLarge)
+            response.resize(sink.nStart);
         return kHttpStatusNone;
+    }
     long status = kHttpStatusNone;
     if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
         return kHttpStatusNone;

@@ -27,6 +27,11 @@ TEST(Md5, RfcTestSuite) {
         std::string upper = hex;
         for (auto& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(KMD5::ToUpperHex(KMD5::DigestBytes(text.data(), text.size()).data()), upper);
+        // Fed one byte at a time, the digest is the same.
+        KMD5 pieces;
+        pieces.Start();
+        for (char c : text) pieces.Update(&c, 1);
+        EXPECT_EQ(KMD5::ToLowerHex(pieces.Finish()), hex) << text;
     }
 }
 

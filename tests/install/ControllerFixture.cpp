@@ -109,10 +109,11 @@ void ControllerFixture::InstallConfig(const std::vector<PacketSpec>& packets,
                                 (p.strQuery.empty() ? "" : "?" + p.strQuery);
         dlfiles += "<dlfile url=\"" + XmlEscape(url) + "\" md5=\"" + md5 + "\" moduletype=\"" +
                    p.strType + "\" path=\"" + XmlEscape(path) + "\" param=\"" + XmlEscape(param) +
-                   "\" funcname=\"InstallPacket\" downloadtype=\"http\" waitexit=\"1\" sd=\"" +
-                   std::to_string(p.nSd) + "\" ndp=\"" + std::to_string(p.nNdp) +
-                   "\" downloadtime=\"" + std::to_string(p.nDownloadTime) + "\" condition=\"" +
-                   XmlEscape(p.strCondition) + "\" show=\"0\"/>\n";
+                   "\" funcname=\"" + p.strFuncName +
+                   "\" downloadtype=\"http\" waitexit=\"1\" sd=\"" + std::to_string(p.nSd) +
+                   "\" ndp=\"" + std::to_string(p.nNdp) + "\" downloadtime=\"" +
+                   std::to_string(p.nDownloadTime) + "\" condition=\"" + XmlEscape(p.strCondition) +
+                   "\" show=\"0\"/>\n";
     }
     const std::string xml =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<check>\n"

@@ -22,6 +22,7 @@ struct PacketSpec {
     std::string strCondition;
     std::string strParam;       // configured param, after the scratch uninstall key
     std::string strQuery;       // switches of the packet service for this url
+    std::string strFuncName = "InstallPacket";
     int nSd = 0;
     int nNdp = 1;
     int nDownloadTime = 0;

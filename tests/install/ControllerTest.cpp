@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControllerFixture.h"
+#include "FolderLink.h"
 #include "common/TestEnv.h"
 #include "install/InstallMessages.h"
 #include "base/InstalledProduct.h"
@@ -20,6 +21,44 @@
 namespace {
 
 constexpr char kOptions[] = "/associate:1 /associateconverter:0 /associateebook:1";
+
+// What the install step showed between a packet's check and its run, and the
+// folder that takes the packet folder's place there, when a test asks for it.
+struct PacketRunSeen {
+    std::wstring strPacket;
+    std::wstring strRunCopy;
+    std::wstring strSwapTo;
+    bool bSwapped = false;
+};
+PacketRunSeen g_seen;
+
+std::wstring FolderOf(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'\\'));
+}
+std::wstring FileNameOf(const std::wstring& path) {
+    return path.substr(path.rfind(L'\\') + 1);
+}
+
+// Re-points the packet's folder at another one, as any process of the desktop
+// user could: the folder is renamed away and a link takes its name.
+bool SwapPacketFolder(const std::wstring& packet, const std::wstring& replacement) {
+    const std::wstring folder = FolderOf(packet);
+    if (!::MoveFileW(folder.c_str(), (folder + L".orig").c_str())) {
+        ADD_FAILURE() << "renaming the packet folder failed: " << ::GetLastError();
+        return false;
+    }
+    if (LinkFolder(folder, replacement))
+        return true;
+    ADD_FAILURE() << "no link to the other folder could be made";
+    return false;
+}
+
+void SeePacketRun(const std::wstring& packet, const std::wstring& runCopy) {
+    g_seen.strPacket = packet;
+    g_seen.strRunCopy = runCopy;
+    if (!g_seen.strSwapTo.empty())
+        g_seen.bSwapped = SwapPacketFolder(packet, g_seen.strSwapTo);
+}
 
 class ControllerTest : public ControllerFixture {
 protected:
@@ -61,6 +100,31 @@ protected:
 
     static bool Has(const std::vector<UINT>& messages, UINT message) {
         return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+
+    // A folder beside the packet's folder holding `builtFile` under the packet's
+    // own name: the packet that a swap puts in its place.
+    std::wstring PrepareSwap(const std::wstring& packet, const std::string& builtFile) {
+        const std::wstring folder = FolderOf(packet) + L".swapped";
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        EXPECT_TRUE(::CopyFileW(BuiltPacket(builtFile).c_str(),
+                                (folder + L"\\" + FileNameOf(packet)).c_str(), FALSE));
+        return folder;
+    }
+
+    // Puts the packet folder back as it was before a swap.
+    static void UndoSwap(const std::wstring& packet) {
+        const std::wstring folder = FolderOf(packet);
+        if (::GetFileAttributesW((folder + L".orig").c_str()) == INVALID_FILE_ATTRIBUTES)
+            return;
+        EXPECT_TRUE(RemoveFolderLink(folder));
+        ::MoveFileW((folder + L".orig").c_str(), folder.c_str());
+    }
+
+    void TearDown() override {
+        KMain::SetBeforePacketRunForTest(nullptr);
+        g_seen = PacketRunSeen();
+        ControllerFixture::TearDown();
     }
 
     torva::unique_event m_quit;
@@ -392,6 +456,91 @@ TEST_F(ControllerTest, PacketWithNdpZeroIsDeletedAfterItRan) {
     EXPECT_TRUE(main.RunDetector(KMain::kActionVerify | KMain::kActionInstall));
     EXPECT_FALSE(testenv::FileExists(packet));
     EXPECT_EQ(PacketLog(), ExpectedLine("exe"));
+    main.Uninit();
+}
+
+// The packet's folder is re-pointed, through a link, at a valid packet of the
+// same name but another digest: after the download, or between the check and
+// the run. Either the checked packet runs or the install fails with the MD5
+// code; the swapped one never runs.
+TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
+    enum class SwapAt { BeforeInstall, BetweenCheckAndRun };
+    const struct {
+        const char* name;
+        PacketSpec spec;
+        const char* swappedFile;
+        SwapAt at;
+        int result;           // step 51
+        const char* ranKind;  // the packet log's kind, or nothing
+    } cases[] = {
+        {"exe, before install", Exe(), "packet_exe_swapped.exe", SwapAt::BeforeInstall, 305,
+         nullptr},
+        {"exe, between check and run", Exe(), "packet_exe_swapped.exe", SwapAt::BetweenCheckAndRun,
+         0, "exe"},
+        {"dll, between check and run", Dll(), "packet_dll_swapped.dll", SwapAt::BetweenCheckAndRun,
+         0, "dll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW((m_strInstallDir + L"\\packet_log.txt").c_str());
+        g_seen = PacketRunSeen();
+        KMain::SetBeforePacketRunForTest(&SeePacketRun);
+        InstallConfig({c.spec});
+        KMain main;
+        ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+        ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
+        const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+        const std::string checked = testenv::ReadFileBytes(packet);
+        const std::wstring replacement = PrepareSwap(packet, c.swappedFile);
+        if (c.at == SwapAt::BeforeInstall)
+            ASSERT_TRUE(SwapPacketFolder(packet, replacement));
+        else
+            g_seen.strSwapTo = replacement;
+
+        Choose(main);
+        main.RunDetector(KMain::kActionInstall);
+        if (c.at == SwapAt::BetweenCheckAndRun) {
+            ASSERT_TRUE(g_seen.bSwapped) << "the packet folder could not be re-pointed";
+        }
+        // The swap took: the packet's path now names the other packet.
+        EXPECT_NE(testenv::ReadFileBytes(packet), checked);
+        EXPECT_EQ(testenv::ReadFileBytes(packet),
+                  testenv::ReadFileBytes(BuiltPacket(c.swappedFile)));
+
+        EXPECT_EQ(StepValue(51), c.result);
+        EXPECT_EQ(PacketLog(), c.ranKind ? ExpectedLine(c.ranKind) : std::string());
+        EXPECT_EQ(PacketLog().find("swapped:"), std::string::npos) << "the swapped packet ran";
+        if (!g_seen.strRunCopy.empty()) {
+            EXPECT_FALSE(testenv::FileExists(g_seen.strRunCopy)) << "the run copy was removed";
+            EXPECT_EQ(::GetFileAttributesW(FolderOf(g_seen.strRunCopy).c_str()),
+                      INVALID_FILE_ATTRIBUTES);
+        }
+        main.Uninit();
+        UndoSwap(packet);
+        testenv::RemoveTree(replacement);
+    }
+}
+
+TEST_F(ControllerTest, LibraryWithoutExportNameEndsWith303AndLeavesNoFile) {
+    PacketSpec p = Dll();
+    p.strFuncName.clear();
+    p.nNdp = 1;  // kept after a run, but this packet can never run
+    InstallConfig({p});
+    KMain::SetBeforePacketRunForTest(&SeePacketRun);
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
+    const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+    ASSERT_TRUE(testenv::FileExists(packet));
+    Choose(main);
+    EXPECT_FALSE(main.RunDetector(KMain::kActionVerify | KMain::kActionInstall));
+    EXPECT_EQ(StepValue(51), 303);
+    EXPECT_FALSE(testenv::FileExists(packet))
+        << "the packet would fail the same way from the cache";
+    ASSERT_FALSE(g_seen.strRunCopy.empty());
+    EXPECT_FALSE(testenv::FileExists(g_seen.strRunCopy));
+    EXPECT_EQ(::GetFileAttributesW(FolderOf(g_seen.strRunCopy).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(PacketLog().empty());
     main.Uninit();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cwctype>
 #include <string>
 
@@ -125,6 +126,66 @@ TEST(PathMacros, NormaliseCollapsesRunsOfSeparators) {
     std::wstring path = L"C:/a///b\\\\\\c/";
     NormalisePathSeparators(path);
     EXPECT_EQ(path, L"C:\\a\\b\\c\\");
+}
+
+// Both passes are linear: a path of a million characters, full of separators to
+// collapse and of macros to replace, takes milliseconds. The bound is generous;
+// it tells a linear pass from a quadratic one, which takes many minutes here.
+constexpr size_t kHugePath = 1000000;
+constexpr auto kHugePathBound = std::chrono::milliseconds(1000);
+
+template <typename F>
+std::chrono::milliseconds TimeOf(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+std::wstring Repeated(const std::wstring& piece, size_t length) {
+    std::wstring text;
+    text.reserve(length + piece.size());
+    while (text.size() < length) text += piece;
+    text.resize(length);
+    return text;
+}
+
+TEST(PathMacros, MillionCharacterPathsNormaliseInLinearTime) {
+    const struct {
+        const char* name;
+        std::wstring path;
+        size_t expectedSize;
+    } cases[] = {
+        {"only backslashes", std::wstring(kHugePath, L'\\'), 1},
+        {"only forward slashes", std::wstring(kHugePath, L'/'), 1},
+        {"doubled separators", Repeated(L"a\\\\/", kHugePath), kHugePath / 4 * 2},
+        {"mixed runs", Repeated(L"ab//\\", kHugePath), kHugePath / 5 * 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring path = c.path;
+        EXPECT_LT(TimeOf([&] { NormalisePathSeparators(path); }), kHugePathBound);
+        EXPECT_EQ(path.size(), c.expectedSize);
+        EXPECT_EQ(path.find(L"\\\\"), std::wstring::npos);
+        EXPECT_EQ(path.find(L'/'), std::wstring::npos);
+    }
+}
+
+TEST(PathMacros, MillionCharacterPathExpandsInLinearTime) {
+    const std::wstring temp = Env(L"TEMP");
+    ASSERT_FALSE(temp.empty());
+    const std::wstring piece = L"%TEMP%//x\\\\";
+    std::wstring path = Repeated(piece, kHugePath - kHugePath % piece.size());
+    const size_t macros = path.size() / piece.size();
+    bool expanded = false;
+    EXPECT_LT(TimeOf([&] { expanded = ExpandPathMacros(path); }), kHugePathBound);
+    ASSERT_TRUE(expanded);
+    std::wstring onePiece = temp + L"\\x\\";
+    NormalisePathSeparators(onePiece);
+    EXPECT_EQ(path.size(), macros * onePiece.size());
+    EXPECT_EQ(path.substr(0, onePiece.size()), onePiece);
+    EXPECT_EQ(path.find(L"%TEMP%"), std::wstring::npos);
+    EXPECT_EQ(path.find(L"\\\\"), std::wstring::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Report uploads against the local report service: every way the service can
-// answer, a service that is not there, and one that does not answer in time.
+// answer, a service that is not there, one that does not answer in time, and
+// one that answers far more than any reply holds.
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,28 @@ TEST_F(Upload, PostDataReturnsTheStatusAndZeroWithoutTransfer) {
     response.clear();
     EXPECT_EQ(PostData(dead.Url(), "x", 1, 10, 10, response), 0);
     EXPECT_TRUE(response.empty());
+}
+
+TEST_F(Upload, PostDataRefusesRepliesLargerThanTheCapWithoutHoldingThem) {
+    constexpr size_t kTenMegabytes = 10u * 1024 * 1024;
+    const struct {
+        size_t bytes;
+        bool declared;  // sent with a Content-Length
+        long status;
+    } cases[] = {
+        {kMaxPostReplyBytes, false, 200},   {kMaxPostReplyBytes, true, 200},
+        {kMaxPostReplyBytes + 1, false, 0}, {kMaxPostReplyBytes + 1, true, 0},
+        {kTenMegabytes, false, 0},          {kTenMegabytes, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) +
+                     (c.declared ? " bytes, declared" : " bytes, streamed"));
+        std::vector<unsigned char> response;
+        const std::string url = reportsvc::BaseUrl() + "/stream?bytes=" + std::to_string(c.bytes) +
+                                "&length=" + (c.declared ? "1" : "0");
+        EXPECT_EQ(PostData(torva::AnsiToWide(url), "x", 1, 10, 10, response), c.status);
+        EXPECT_EQ(response.size(), c.status == 200 ? c.bytes : 0u) << "a refused reply is not kept";
+        // The buffer never grew past the cap, so the reply was never held whole.
+        EXPECT_LE(response.capacity(), kMaxPostReplyBytes);
+    }
 }

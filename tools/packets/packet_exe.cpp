@@ -1,10 +1,15 @@
 // Executable test packet: "\"own path\" <parameter string>".
+// Built a second time as "swapped", a valid packet that must never be the one run.
 
 #include <windows.h>
 
 #include <string>
 
 #include "PacketInstall.h"
+
+#ifndef TORVA_PACKET_KIND
+#define TORVA_PACKET_KIND L"exe"
+#endif
 
 namespace {
 
@@ -26,6 +31,6 @@ std::wstring ParameterString(const wchar_t* commandLine) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return RunPacketInstall(::GetModuleHandleW(nullptr), L"exe",
+    return RunPacketInstall(::GetModuleHandleW(nullptr), TORVA_PACKET_KIND,
                             ParameterString(::GetCommandLineW()));
 }

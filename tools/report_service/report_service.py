@@ -22,6 +22,10 @@ Control (for tests):
   GET  /records?flat=1   one line per record: tab-separated name=value pairs
                   (nested names joined by ".", lists by ",").
   POST /echo      answers with the request's header lines and body.
+  POST /stream?bytes=N&length=0|1
+                  answers with N bytes of "x", written in 64 KiB pieces, with a
+                  Content-Length (length=1) or ended by closing (length=0); for
+                  checks of how much of a reply a client is willing to hold.
 """
 
 import argparse
@@ -32,6 +36,7 @@ import struct
 import sys
 import threading
 import time
+import urllib.parse
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -41,6 +46,8 @@ PUBLIC_BLOCK = 4
 INSTALL_TOOL_BLOCK = 0x2072
 HEADER_SIZE = 14
 HOLD_LIMIT = 60.0  # a held request is answered at the latest after this
+STREAM_PIECE = 64 * 1024
+STREAM_LIMIT = 64 * 1024 * 1024  # the largest reply /stream agrees to write
 
 
 class DecodeError(Exception):
@@ -295,11 +302,37 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_json({"ok": True})
         if self.path == "/report":
             return self.report(body)
+        if self.path.startswith("/stream?"):
+            return self.stream(urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query))
         if self.path == "/echo":
             # The request head as received, for checks of the client's headers.
             head = "".join("%s: %s\n" % (k, v) for k, v in self.headers.items())
             return self.send(200, head.encode("latin-1") + b"\n" + body, "text/plain")
         self.send(404, b"")
+
+    def stream(self, query):
+        try:
+            total = int(query.get("bytes", ["0"])[0])
+        except ValueError:
+            return self.send(400, b"")
+        if not 0 <= total <= STREAM_LIMIT:
+            return self.send(400, b"")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        if query.get("length", ["0"])[0] == "1":
+            self.send_header("Content-Length", str(total))
+        self.end_headers()
+        self.close_connection = True
+        piece = b"x" * STREAM_PIECE
+        sent = 0
+        try:
+            while sent < total:
+                n = min(STREAM_PIECE, total - sent)
+                self.wfile.write(piece[:n])
+                sent += n
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up on the reply
+        self.log_message("stream: %d of %d bytes written", sent, total)
 
     def control(self, body):
         try:
