@@ -5,7 +5,8 @@ if(NOT TARGET torva_skin OR NOT COMMAND torva_skin_rc)
   return()  # the skin layer or its resource wiring is not part of this tree
 endif()
 torva_add_gtest(NAME skin_skins
-  SOURCES SkinPiecesTest.cpp PngSkinTest.cpp SkinTableTest.cpp data/skin_skins.rc
+  SOURCES SkinPiecesTest.cpp PngSkinTest.cpp ColourSkinTest.cpp SkinTableTest.cpp SkinSheetTest.cpp
+          data/skin_skins.rc
   LIBS torva_skin
   LABELS unit)
 torva_skin_rc(test_skin_skins DEPENDS
