@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the small test pictures of the skin tests (blocks of plain colours,
+"""Writes the small test pictures (PNG and BMP) of the skin tests (blocks of plain colours,
 so that every drawn piece can be told apart by its colour)."""
 
 import os
@@ -46,6 +46,10 @@ def main():
     out["skin_halves"] = blocks([10, 10], 8, [RED, BLUE])
     for name, img in out.items():
         img.save(os.path.join(here, name + ".png"))
+    # Windows bitmaps for the bitmap kinds: the two nine-cell frames, and a
+    # mask colour (magenta) beside red.
+    strip.convert("RGB").save(os.path.join(here, "skin_nine.bmp"))
+    blocks([5, 5], 4, [MAGENTA, RED]).convert("RGB").save(os.path.join(here, "skin_mask.bmp"))
 
 
 if __name__ == "__main__":
