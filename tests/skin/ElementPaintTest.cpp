@@ -43,6 +43,8 @@ const char kStyles[] =
     "<class name=\"parentcolour\" crtext=\"008000\" font=\"0C00\"/>"
     "<class name=\"yh_off\" yhresizedisable=\"1\" font=\"0C00\" crtext=\"000000\"/>"
     "<class name=\"yh_on\" font=\"0C00\" crtext=\"000000\"/>"
+    "<class name=\"shadow\" shadow=\"1\" crshadow=\"FF0000\" crtext=\"000000\" font=\"0C00\" "
+    "textmode=\"20\"/>"
     "</style>";
 
 class Painting : public ::testing::Test {
@@ -312,6 +314,21 @@ TEST_F(Painting, TextModeIsFetchedOnceUnlessForced) {
     Element(1)->SetAttribute("class", "left", false);
     Repaint();
     EXPECT_GT(DarkCentre(m_canvas, RECT{0, 0, 200, 50}), 100);
+}
+
+TEST_F(Painting, ShadowTextDrawsItsShadowBesideTheText) {
+    Paint("<text pos=\"10,10,190,90\" class=\"shadow\">MMMM</text>");
+    const RECT area = {10, 10, 190, 90};
+    int red = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF cr = m_canvas.At(x, y);
+            if (GetRValue(cr) > 0xC0 && GetGValue(cr) < 0x60)
+                ++red;
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(m_canvas.Count(area, RGB(0, 0, 0)), 20);
 }
 
 TEST(TextRectFix, Table) {

@@ -220,4 +220,23 @@ TEST(ElementTree, MeasuringUsesTheNearestFont) {
     EXPECT_EQ(width(0x0004), measured(3));
 }
 
+TEST(ElementState, RedrawsOnStateChangeWhenTheStyleHasStateLooks) {
+    skintree::ScopedTables tables(
+        "<style><class name=\"plain\" crtext=\"112233\" crbg=\"445566\" font=\"0400\"/>"
+        "<class name=\"a\" crhover=\"112233\"/><class name=\"b\" hoverfont=\"0004\"/>"
+        "<class name=\"c\" crbghover=\"112233\"/><class name=\"d\" crpush=\"112233\"/>"
+        "<class name=\"e\" pushfont=\"0004\"/><class name=\"f\" skin=\"no_such_skin\"/>"
+        "</style>");
+    struct Case {
+        const char* styleClass;
+        bool redraws;
+    } cases[] = {{"", false}, {"plain", false}, {"a", true}, {"b", true},
+                 {"c", true}, {"d", true},      {"e", true}, {"f", false}};
+    for (const Case& c : cases) {
+        CVxStatic element;
+        element.SetAttribute("class", c.styleClass, true);
+        EXPECT_EQ(c.redraws, element.RedrawsOnStateChange()) << c.styleClass;
+    }
+}
+
 }  // namespace

@@ -277,6 +277,27 @@ TEST_F(LayoutLoad, RuntimePosAsksTheParentToPlaceAgain) {
     EXPECT_RECT((RECT{260, 170, 300, 200}), Find(*layout, 1)->GetRect());
 }
 
+TEST(LayoutMeasure, GdiplusMeasuringAgreesWithGdi) {
+    skintree::ScopedTables tables(
+        "<style><class name=\"gp\" gdipluscalctxt=\"1\" font=\"0C00\"/>"
+        "<class name=\"gdi\" font=\"0C00\"/></style>");
+    auto layout = MakeLayout(
+        "<layer><body><text id=\"1\" pos=\"0,0\" class=\"gp\">Measured text</text>"
+        "<text id=\"2\" pos=\"0,40\" class=\"gdi\">Measured text</text>"
+        "<text id=\"3\" pos=\"0,80\" class=\"gp\"></text></body></layer>");
+    ASSERT_TRUE(layout);
+    layout->Arrange(RECT{0, 0, 400, 200});
+    const RECT gp = Find(*layout, 1)->GetRect();
+    const RECT gdi = Find(*layout, 2)->GetRect();
+    const int gpWidth = gp.right - gp.left;
+    const int gdiWidth = gdi.right - gdi.left;
+    ASSERT_GT(gdiWidth, 0);
+    EXPECT_NEAR(gdiWidth, gpWidth, gdiWidth / 4);
+    EXPECT_NEAR(gdi.bottom - gdi.top, gp.bottom - gp.top, 8);
+    // Empty text measures 0 x 0.
+    EXPECT_EQ(0, Find(*layout, 3)->GetRect().right);
+}
+
 class LinearLayout : public LayoutLoad {
 protected:
     // Rectangles of the ids, laid out in a 680 x 476 body.

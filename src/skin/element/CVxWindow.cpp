@@ -104,6 +104,7 @@ HRESULT CVxWindow::SetAttribute(std::string_view name, std::string_view value, b
         m_nId = static_cast<UINT>(torva::LeadingInt(value));
     } else if (name == "class") {
         m_strClass.assign(value);
+        m_strClassKey = torva::Utf8ToWide(value);
         // The text mode belongs to the class.
         m_bTextModeKnown = false;
         return S_OK;

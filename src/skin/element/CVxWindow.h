@@ -170,6 +170,8 @@ private:
     bool m_bTransparent = false;
     std::wstring m_strTip;
     std::string m_strClass;
+    // The same name as the style table keys it, converted once.
+    std::wstring m_strClassKey;
     COLORREF m_crBg = kVxNoColor;
     COLORREF m_crText = kVxNoColor;
     WORD m_wFont = 0;
