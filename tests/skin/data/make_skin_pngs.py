@@ -44,6 +44,14 @@ def main():
     out["skin_nine"] = strip
     # Left half red, right half blue: shows a mirrored draw.
     out["skin_halves"] = blocks([10, 10], 8, [RED, BLUE])
+    # skin_nine drawn for scale 1.5: frames of 14, corners of 4 (black),
+    # edges orange, centre cyan; frame 1 all white.
+    dpi = Image.new("RGBA", (28, 14), WHITE)
+    dpi.paste(ORANGE, (0, 0, 14, 14))
+    dpi.paste(CYAN, (4, 4, 10, 10))
+    for x, y in ((0, 0), (10, 0), (0, 10), (10, 10)):
+        dpi.paste((0, 0, 0, 255), (x, y, x + 4, y + 4))
+    out["skin_nine_dpi"] = dpi
     for name, img in out.items():
         img.save(os.path.join(here, name + ".png"))
     # Windows bitmaps for the bitmap kinds: the two nine-cell frames, and a
