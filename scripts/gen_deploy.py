@@ -13,7 +13,7 @@ import sys
 TEXTS = [  # order of deploy::Text
     "config_url_0", "config_url_1", "report_url", "agreement_url", "privacy_url",
     "uninstall_key", "uninstall_history_key", "proxy_key", "environment_library",
-    "shell_process",
+    "shell_process", "browser_program", "browser_path",
 ]
 
 

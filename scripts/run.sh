@@ -48,17 +48,31 @@ echo "== starting the installer ($exe) on display $DISPLAY"
 "$root/scripts/wine-run.sh" "$exe" &
 setup_pid=$!
 if [ -n "$own_display" ]; then
-  # Headless: play the user. Wait for the packets, press Install, and keep
-  # pictures of the window before and after.
-  sleep "${TORVA_DEMO_SECONDS:-20}"
-  import -display "$DISPLAY" -window root "$demo/ready.png" && echo "screenshot: $demo/ready.png"
-  if wid=$(xdotool search --name '^TorvaPDF$' | head -n 1) && [ -n "$wid" ]; then
+  # Headless: play the user at the elements' positions (client coordinates of
+  # the 680 x 476 main window) and keep a picture of each page.
+  shot() { import -display "$DISPLAY" -window root "$demo/$1.png" && echo "screenshot: $demo/$1.png"; }
+  click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; sleep 1; }
+  wid=
+  for _ in $(seq 1 60); do
+    wid=$(xdotool search --onlyvisible --name 'TorvaPDF' | head -n 1) && [ -n "$wid" ] && break
+    sleep 1
+  done
+  if [ -n "$wid" ]; then
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    # The Install button sits at (310, 242) of the window's client area.
-    xdotool mousemove $((X + 310)) $((Y + 242)) click 1
+    sleep 2
+    shot 1-start-page
+    click 590 436            # install settings: the window grows by 105 pixels
+    shot 2-settings
+    click 590 436            # fold them again
+    sleep "${TORVA_DEMO_SECONDS:-5}"   # the packets download while the user reads
+    click 340 298            # agree and install
+    sleep 2
+    shot 3-progress
+  else
+    echo "no installer window appeared"
   fi
-  for _ in $(seq 1 60); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 1; done
-  import -display "$DISPLAY" -window root "$demo/installed.png" && echo "screenshot: $demo/installed.png"
+  for _ in $(seq 1 120); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 1; done
+  shot 4-finished
   kill "$setup_pid" 2>/dev/null || true
 fi
 wait "$setup_pid" || true

@@ -20,6 +20,8 @@ enum class Text {
     ProxyKey,              // HKCU path of the product's proxy settings
     EnvironmentLibrary,    // library exporting CreateEnvironmentBlock
     ShellProcess,          // process whose token opens web pages as the desktop user
+    BrowserProgram,        // browser started by name for the agreement pages
+    BrowserPath,           // the same browser's path under the Program Files folder
     Count
 };
 

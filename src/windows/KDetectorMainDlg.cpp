@@ -1,212 +1,469 @@
 #include "windows/KDetectorMainDlg.h"
 
-#include <cstdio>
+#include <shlobj.h>
 
 #include "base/Clock.h"
-#include "install/InstallMessages.h"
-#include "install/InstallWorker.h"
-#include "base/KAppModule.h"
+#include "base/InstalledProduct.h"
 #include "base/KSingleInstance.h"
-#include "install/ProcessLauncher.h"
 #include "base/RunIdentity.h"
 #include "base/StringConv.h"
+#include "install/InstallMessages.h"
+#include "install/ProcessLauncher.h"
+#include "skin/element/VxNotify.h"
+#include "skin/resources/VxFontPool.h"
+#include "skin/resources/VxString.h"
+#include "windows/CheckInstallPath.h"
+#include "windows/IElevationShell.h"
+#include "windows/KAgreementLinks.h"
+#include "windows/KAskAgressMainDlg.h"
+#include "windows/KFramePainter.h"
+#include "windows/KLiteMsgBoxCommon.h"
+#include "windows/KRetryUACDlg.h"
+#include "windows/KWindowIcons.h"
+#include "windows/MainWindowIds.h"
+#include "windows/WindowMessages.h"
+
+using namespace mainwnd;
 
 namespace {
-constexpr wchar_t kWindowClass[] = L"TorvaSetupMainWindow";
-constexpr int kWidth = 640;
-constexpr int kHeight = 420;
-constexpr int kInstallButtonId = 100;
-constexpr wchar_t kDefaultInstallFolder[] = L"C:\\Program Files\\TorvaPDF";
 
-// Window step reports.
-constexpr int kReportWindowReady = 6;
-constexpr int kReportUserInstall = 7;
-constexpr int kReportInstallSucceeded = 71;
-constexpr int kReportInstallFailed = 72;
+std::wstring Text(int id) {
+    const wchar_t* text = VxString::Instance().GetString(id);
+    return text ? text : L"";
+}
+
+std::wstring DefaultInstallPath() {
+    wchar_t folder[MAX_PATH] = {};
+    std::wstring path = L"c:\\program files";
+    if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, folder)) &&
+        folder[0])
+        path = folder;
+    return path + L"\\torvapdf\\";
+}
+
 }  // namespace
 
 KDetectorMainDlg::KDetectorMainDlg(int companyId, int trynoId, int flag, const wchar_t* commandLine,
                                    KSingleInstance* singleInstance)
-    : m_nCompanyID(companyId),
+    : CVxDialogViewEx(kLayoutId),
+      m_nCompanyID(companyId),
       m_nTrynoID(trynoId),
       m_nFlag(flag),
-      m_strCommandLine(commandLine ? commandLine : L""),
-      m_pSingleInstance(singleInstance) {}
-
-KDetectorMainDlg::~KDetectorMainDlg() {
-    if (m_hWnd) ::DestroyWindow(m_hWnd);
-}
-
-INT_PTR KDetectorMainDlg::DoModal() {
-    const HINSTANCE instance = KAppModule::Instance().Handle();
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &KDetectorMainDlg::WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(200));
-    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&windowClass);  // a second registration of the same class is harmless
-
-    const int x = (::GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-    const int y = (::GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-    m_hWnd = ::CreateWindowExW(0, kWindowClass, L"TorvaPDF", WS_OVERLAPPEDWINDOW, x, y, kWidth,
-                               kHeight, nullptr, nullptr, instance, this);
-    if (!m_hWnd) {
-        OnDestroy();
-        return -1;
-    }
-    ::ShowWindow(m_hWnd, SW_SHOW);
-    ::UpdateWindow(m_hWnd);
-
-    MSG message;
-    while (!m_bEnded && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (::IsDialogMessageW(m_hWnd, &message)) continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    return m_nResult;
-}
-
-int KDetectorMainDlg::ElapsedMs() const {
-    return static_cast<int>(static_cast<unsigned>(torva::NowMs()) - static_cast<unsigned>(m_nCreatedMs));
-}
-
-void KDetectorMainDlg::SetStatus(const wchar_t* text) { ::SetWindowTextW(m_hStatus, text); }
-
-void KDetectorMainDlg::OnCreate() {
-    m_nCreatedMs = torva::NowMs();
-    const HINSTANCE instance = KAppModule::Instance().Handle();
-    m_hStatus = ::CreateWindowExW(0, L"STATIC", L"Preparing the installation...",
-                                  WS_CHILD | WS_VISIBLE | SS_CENTER, 20, 140, kWidth - 60, 40, m_hWnd,
-                                  nullptr, instance, nullptr);
-    m_hInstallButton = ::CreateWindowExW(
-        0, L"BUTTON", L"Install", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_DEFPUSHBUTTON,
-        (kWidth - 160) / 2 - 10, 220, 160, 44, m_hWnd,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInstallButtonId)), instance, nullptr);
-
-    const auto args = torva::ParseStartupArgs(m_strCommandLine.c_str());
-    m_bFastInstall = args && args->count(L"fast_install");
-
-    m_report.FillIdentity(m_nCompanyID, m_nTrynoID);
-    m_report.Report(kReportWindowReady, 0, ElapsedMs(), 0);
-
+      m_cmdLine(commandLine),
+      m_pSingleInstance(singleInstance) {
     m_hQuitEvent.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
     m_hStartEvent.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    m_pWorkerState = std::make_unique<KInstallWorkerState>();
-    KInstallWorkerState& state = *m_pWorkerState;
-    state.hWnd = m_hWnd;
+    m_report.FillIdentity(m_nCompanyID, m_nTrynoID);
+    m_nStartMs = torva::NowMs();
+    SetPaintOverlay(true);
+}
+
+KDetectorMainDlg::~KDetectorMainDlg() {
+    // A second front end (the elevated copy among them) may start from here on.
+    if (m_pSingleInstance)
+        m_pSingleInstance->Release();
+    ::SetEvent(m_hQuitEvent.get());
+    if (m_hWorker)
+        ::WaitForSingleObject(m_hWorker.get(), INFINITE);
+}
+
+void KDetectorMainDlg::ReportStep(int step) {
+    const int elapsed =
+        static_cast<int>(static_cast<unsigned>(torva::NowMs()) - static_cast<unsigned>(m_nStartMs));
+    m_report.Report(step, 0, elapsed, 0);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void KDetectorMainDlg::OnInitDialog() {
+    const HWND hwnd = GetHwnd();
+    ReportStep(kReportWindowShown);
+    KWindowIcons::SetIcons(hwnd, true, true);
+    ::SetWindowTextW(hwnd, Text(kStrInstallerName).c_str());
+    for (UINT box : {kCheckAssociate, kCheckConverter, kCheckEbook}) SetElementCheck(box, true);
+    SetElementAttribute(kFailureImage, "skin", "mainbg_banner0");
+    if (GetElevationShell().IsAdministrator())
+        m_tray.Add(hwnd);
+
+    if (IsProductInstalled()) {
+        m_bKeepHidden = true;
+        if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
+                           Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
+            LaunchProduct();
+        m_report.Report(kReportAlreadyInstalled, 1, 0, 0);
+        EndDialog(0);
+        return;
+    }
+
+    StartWorker();
+    m_strDefaultInstallPath = DefaultInstallPath();
+    m_edit.Create(hwnd, VxFontPool::Instance().GetDefaultFont(), installpath::kMaxLength,
+                  m_strDefaultInstallPath);
+
+    if (torva::IsSilent()) {
+        m_bKeepHidden = true;
+        ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
+    } else if (m_cmdLine.HasKey(L"fast_install")) {
+        StartInstall();
+    }
+}
+
+void KDetectorMainDlg::OnBeforeModalLoop() {
+    if (m_bKeepHidden)
+        ::ShowWindow(GetHwnd(), SW_HIDE);
+}
+
+void KDetectorMainDlg::StartWorker() {
+    KInstallWorkerState& state = m_workerState;
+    state.hWnd = GetHwnd();
     state.nCompanyID = m_nCompanyID;
     state.nTrynoID = m_nTrynoID;
     state.nFlag = m_nFlag;
     state.hQuitEvent = m_hQuitEvent.get();
     state.hStartEvent = m_hStartEvent.get();
-    state.bFastInstall = m_bFastInstall;
+    state.bFastInstall = m_cmdLine.HasKey(L"fast_install");
     state.bSilent = torva::IsSilent();
     m_hWorker.reset(::CreateThread(nullptr, 0, &InstallWorkerThreadProc, &state, 0, nullptr));
+}
 
-    // The elevated copy starts the install at once; the worker waits for the
-    // first front end's preparation before it uses the start event.
-    if (m_bFastInstall) StartInstall();
+// ---------------------------------------------------------------- install
+
+std::wstring KDetectorMainDlg::ChosenInstallPath() const {
+    if (const std::wstring* path = m_cmdLine.GetValue(L"install_path"))
+        return *path;
+    return m_edit.GetText(MAX_PATH);
+}
+
+KInstallOptions KDetectorMainDlg::ChosenOptions() const {
+    KInstallOptions options;
+    options.nAssociate = m_cmdLine.GetNumber(L"associate", GetElementCheck(kCheckAssociate));
+    options.nAssociateConverter =
+        m_cmdLine.GetNumber(L"associateconverter", GetElementCheck(kCheckConverter));
+    options.nAssociateEbook = m_cmdLine.GetNumber(L"associateebook", GetElementCheck(kCheckEbook));
+    return options;
 }
 
 void KDetectorMainDlg::StartInstall() {
-    if (!m_pWorkerState) return;
-    if (!m_bFastInstall) m_report.Report(kReportUserInstall, 0, ElapsedMs(), 0);
-    KInstallWorkerState& state = *m_pWorkerState;
-    const auto args = torva::ParseStartupArgs(m_strCommandLine.c_str());
-    auto find = [&](const wchar_t* key) -> const std::wstring* {
-        if (!args) return nullptr;
-        auto it = args->find(key);
-        return it == args->end() ? nullptr : &it->second;
-    };
-    // An option key given on the command line overrides its default of 1.
-    auto option = [&](const wchar_t* key) {
-        const std::wstring* value = find(key);
-        return value && !value->empty() && torva::LeadingInt(*value) == 0 ? 0 : 1;
-    };
-    const std::wstring* path = find(L"install_path");
-    state.strInstallPath = path && !path->empty() ? *path : std::wstring(kDefaultInstallFolder);
-    state.nAssociate = option(L"associate");
-    state.nAssociateConverter = option(L"associateconverter");
-    state.nAssociateEbook = option(L"associateebook");
-    wchar_t params[128];
-    std::swprintf(params, 128, L"/associate:%d /associateconverter:%d /associateebook:%d",
-                  state.nAssociate, state.nAssociateConverter, state.nAssociateEbook);
-    state.strInstallParams = params;
-    ::EnableWindow(m_hInstallButton, FALSE);
-    SetStatus(L"Installing TorvaPDF...");
-    ::SetEvent(m_hStartEvent.get());
-}
-
-void KDetectorMainDlg::OnDestroy() {
-    // A second front end may start as soon as this window is gone.
-    if (m_pSingleInstance) m_pSingleInstance->Release();
-    if (m_hWorker) {
-        ::SetEvent(m_hQuitEvent.get());
-        ::WaitForSingleObject(m_hWorker.get(), INFINITE);
-        m_hWorker.reset();
+    if (!m_cmdLine.HasKey(L"fast_install"))
+        ReportStep(kReportInstallClicked);
+    if (!GetElevationShell().IsAdministrator()) {
+        ReportStep(kReportElevating);
+        ElevateAndRelaunch(m_cmdLine.GetCommandLine(), ChosenInstallPath(), ChosenOptions(), *this);
+        return;
     }
-    m_hWnd = nullptr;
-    m_bEnded = true;
+    m_options = ChosenOptions();
+    m_workerState.strInstallPath = ChosenInstallPath();
+    m_workerState.strInstallParams = m_options.ToInstallParams();
+    m_workerState.nAssociate = m_options.nAssociate;
+    m_workerState.nAssociateConverter = m_options.nAssociateConverter;
+    m_workerState.nAssociateEbook = m_options.nAssociateEbook;
+    ::SetEvent(m_hStartEvent.get());
+
+    for (UINT id : {kBannerText, kStartBanner, kStartPage, kFailurePage}) ShowElement(id, false);
+    ShowElement(kProgressPage, true);
+    ShowElement(kInstallText, true);
+    const HWND hwnd = GetHwnd();
+    ::SetTimer(hwnd, kTimerFakeProgress, kFakeFastMs, nullptr);
+    m_bBannerFlag = true;
+    ::SetTimer(hwnd, kTimerBanner, kBannerMs, nullptr);
+    ToggleSettings(false);
 }
 
-LRESULT KDetectorMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+int KDetectorMainDlg::ShowRetryDialog() {
+    KRetryUACDlg retry;
+    return static_cast<int>(retry.DoModal());
+}
+
+void KDetectorMainDlg::EndForElevation() {
+    EndDialog(kEndHandedOver);
+}
+
+void KDetectorMainDlg::RunPathCheck() {
+    ::PostMessageW(GetHwnd(), UM_PATH_CHECKED, CheckInstallPath(m_edit.GetText(MAX_PATH)), 0);
+}
+
+void KDetectorMainDlg::OnPathChecked(int code) {
+    EnableElement(kInstallButton, code == installpath::kOk);
+    for (int k = installpath::kUnusable; k <= installpath::kTooLong; ++k)
+        ShowElement(kPathMessageBase + k, k == code);
+}
+
+// ---------------------------------------------------------------- pages
+
+int KDetectorMainDlg::ShownPercent() const {
+    return torva::LeadingInt(GetElementText(kPercentText));
+}
+
+void KDetectorMainDlg::SetProgress(int percent) {
+    SetElementText(kPercentText, std::to_wstring(percent) + L"%");
+    const int x = percent * kBarWidth / 100;
+    SetElementAttribute(kBarValue, "pos",
+                        std::to_string(kBarLeft) + ",91," + std::to_string(kBarLeft + x) + ",94");
+    ShowElement(kBarValue, true);
+    if (x >= kMarkerMinX)
+        SetElementAttribute(kBarMarker, "pos",
+                            std::to_string(x - 26) + ",78," + std::to_string(x + 50) + ",106");
+    ShowElement(kBarMarker, true);
+    m_tray.SetState(traystate::kDownloading, percent);
+}
+
+void KDetectorMainDlg::ShowFailurePage(int kind) {
+    ::KillTimer(GetHwnd(), kTimerBanner);
+    for (UINT id : {kStartPage, kProgressPage, kInstallText}) ShowElement(id, false);
+    ShowElement(kFailurePage, true);
+    ShowElement(kFailureImage, true);
+    ShowElement(kLowerPanel, false);
+    ShowElement(kBannerText, false);
+    SetElementAttribute(kFailureImage, "skin", "mainbg_error_new");
+    SetElementAttribute(kFailureImage, "pos", "0,0,-0,224");
+    const int texts[] = {kStrNetworkDown, kStrFailureUnused, kStrInstallFailed};
+    if (kind >= 0 && kind < 3) {
+        SetElementText(kFailureText, Text(texts[kind]));
+        ShowElement(kFailureText, true);
+    }
+}
+
+void KDetectorMainDlg::ToggleSettings(bool bExpand) {
+    if (bExpand == m_bSettingsExpanded)
+        return;
+    m_bSettingsExpanded = bExpand;
+    SetElementAttribute(kSettingsArrow, "skin", bExpand ? "expand_arrow_up" : "expand_arrow_down");
+    RECT rc;
+    ::GetWindowRect(GetHwnd(), &rc);
+    const int height = rc.bottom - rc.top + (bExpand ? kSettingsHeight : -kSettingsHeight);
+    ::SetWindowPos(GetHwnd(), nullptr, 0, 0, rc.right - rc.left, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void KDetectorMainDlg::OnDrawOverlay(HDC hdc, HRGN) {
+    RECT rcClient;
+    ::GetClientRect(GetHwnd(), &rcClient);
+    KFramePainter::DrawFrame(hdc, rcClient);
+}
+
+// ---------------------------------------------------------------- user actions
+
+void KDetectorMainDlg::ConfirmClose() {
+    if (IsElementVisible(kProgressPage)) {
+        // The install goes on behind the tray icon.
+        ::ShowWindow(GetHwnd(), SW_HIDE);
+        m_tray.ShowBalloon(Text(kStrInstalling), Text(kStrProductName));
+        return;
+    }
+    if (IsElementVisible(kFailurePage)) {
+        EndDialog(0);
+        return;
+    }
+    if (ShowMessageBox(Text(kStrConfirmLeave), Text(kStrProductName), Text(kStrOk),
+                       Text(kStrCancel)) != KLiteMsgBox::kLeftButton)
+        return;
+    ReportStep(kReportUserLeft);
+    ++m_workerState.nCancel;  // stops a running download at its next progress report
+    EndDialog(0);
+}
+
+void KDetectorMainDlg::BrowseInstallPath() {
+    wchar_t previous[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    PIDLIST_ABSOLUTE root = nullptr;
+    ::SHGetSpecialFolderLocation(GetHwnd(), CSIDL_DRIVES, &root);
+    const std::wstring title = Text(kStrChooseFolder);
+    BROWSEINFOW info = {};
+    info.hwndOwner = GetHwnd();
+    info.pidlRoot = root;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&info);
+    wchar_t folder[MAX_PATH] = {};
+    if (chosen && ::SHGetPathFromIDListW(chosen, folder)) {
+        std::wstring path = folder;
+        if (path.empty() || path.back() != L'\\')
+            path += L'\\';
+        m_edit.SetText(path);
+        RunPathCheck();
+    }
+    ::CoTaskMemFree(chosen);
+    ::CoTaskMemFree(root);
+    ::SetCurrentDirectoryW(previous);
+}
+
+void KDetectorMainDlg::ShowOffer() {
+    KAskAgressMainDlg offer;
+    const INT_PTR result = offer.DoModal();
+    if (result == KAskAgressMainDlg::kAgree)
+        StartInstall();
+    else if (result == KAskAgressMainDlg::kGiveUp)
+        EndDialog(0);
+}
+
+void KDetectorMainDlg::RestoreFromTray() {
+    const HWND hwnd = GetHwnd();
+    ::ShowWindow(hwnd, ::IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
+    ::SetForegroundWindow(hwnd);
+}
+
+void KDetectorMainDlg::OnClick(UINT elementId) {
+    switch (elementId) {
+        case kCloseButton:
+            ConfirmClose();
+            break;
+        case kMinimizeButton:
+            ::ShowWindow(GetHwnd(), SW_MINIMIZE);
+            break;
+        case kInstallButton:
+            StartInstall();
+            break;
+        case kSettingsToggle:
+            ToggleSettings(!m_bSettingsExpanded);
+            break;
+        case kDisagreeButton:
+            ShowOffer();
+            break;
+        case kBrowseButton:
+            BrowseInstallPath();
+            break;
+        case kAgreementLink:
+            KAgreementLinks::OpenAgreementLink(KAgreementLinks::Link::Agreement);
+            break;
+        case kPrivacyLink:
+            KAgreementLinks::OpenAgreementLink(KAgreementLinks::Link::Privacy);
+            break;
+        case kLeaveButton:
+            EndDialog(0);
+            break;
+        case kCheckConverter:
+            EnableElement(kInstallButton, GetElementCheck(kCheckConverter));
+            break;
+        default:
+            break;
+    }
+}
+
+void KDetectorMainDlg::OnTimer(UINT_PTR timerId) {
+    const HWND hwnd = GetHwnd();
+    switch (timerId) {
+        case kTimerFakeProgress:
+            ++m_nFakeCounter;
+            if (static_cast<int>(m_nFakeCounter) >= ShownPercent())
+                SetProgress(static_cast<int>(m_nFakeCounter));
+            if (m_nFakeCounter >= kFakeStop)
+                ::KillTimer(hwnd, kTimerFakeProgress);
+            else if (m_nFakeCounter >= kFakeSlowFrom)
+                ::SetTimer(hwnd, kTimerFakeProgress, kFakeSlowMs, nullptr);
+            break;
+        case kTimerFinalCreep:
+            if (m_nFinalCounter > 100) {
+                ::KillTimer(hwnd, kTimerFinalCreep);
+            } else {
+                SetProgress(static_cast<int>(m_nFinalCounter));
+                ++m_nFinalCounter;
+            }
+            break;
+        case kTimerBanner:
+            ShowElement(kBannerA, m_bBannerFlag);
+            if (!m_bBannerFlag)
+                ShowElement(kBannerB, true);
+            m_bBannerFlag = !m_bBannerFlag;
+            break;
+        default:
+            break;
+    }
+}
+
+void KDetectorMainDlg::OnCommand(WPARAM wParam) {
+    if (LOWORD(wParam) == KInstallPathEdit::kControlId && HIWORD(wParam) == EN_CHANGE)
+        RunPathCheck();
+}
+
+bool KDetectorMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                            LRESULT& result) {
+    result = 0;
     switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            return false;
+        case WM_DESTROY:
+            m_tray.Remove();
+            return false;
+        case WM_NOTIFY: {
+            const auto* notify = reinterpret_cast<const VxNotify*>(lParam);
+            if (notify->hdr.code == VxNotifyCode::kRealWindowMoved) {
+                m_edit.PlaceText();
+                return false;
+            }
+            if (notify->hdr.code != VxNotifyCode::kCommand)
+                return false;
+            OnClick(notify->elementId);
+            return true;
+        }
+        case WM_TIMER:
+            OnTimer(wParam);
+            return true;
+        case WM_COMMAND:
+            if (LOWORD(wParam) != KInstallPathEdit::kControlId)
+                return false;
+            OnCommand(wParam);
+            return true;
+        case WM_CTLCOLOREDIT:
+            if (reinterpret_cast<HWND>(lParam) != m_edit.GetHwnd())
+                return false;
+            result = m_edit.OnCtlColor(reinterpret_cast<HDC>(wParam));
+            return true;
+        case WM_CLOSE:
+            // Left to the host as the cancel command.
+            ::SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != SC_CLOSE)
+                return false;
+            ConfirmClose();
+            return true;
+        case UM_PATH_CHECKED:
+            OnPathChecked(static_cast<int>(wParam));
+            return true;
+        case UM_START_INSTALL:
+            StartInstall();
+            return true;
         case UM_DOWNLOAD_PROGRESS: {
-            wchar_t text[64];
-            std::swprintf(text, 64, L"Downloading... %u%%", static_cast<unsigned>(wParam));
-            SetStatus(text);
-            return 0;
+            const unsigned percent = static_cast<unsigned>(wParam) * 95 / 100;
+            if (percent > m_nFakeCounter)
+                SetProgress(static_cast<int>(percent));
+            return true;
         }
         case UM_DOWNLOAD_DONE:
-            SetStatus(L"Ready to install.");
-            ::EnableWindow(m_hInstallButton, TRUE);
-            ::SetFocus(m_hInstallButton);
-            return 0;
+            m_nFinalCounter = kDownloadDonePercent;
+            SetProgress(kDownloadDonePercent);
+            m_tray.SetState(traystate::kDownloaded, 0);
+            ::SetTimer(hwnd, kTimerFinalCreep, kFinalCreepMs, nullptr);
+            return true;
         case UM_PREPARE_FAILED:
-            SetStatus(L"The network is not available. Please check your connection and try again.");
-            return 0;
+            ShowFailurePage(0);
+            m_tray.SetState(traystate::kDownloadFailed, 0);
+            ::KillTimer(hwnd, kTimerFinalCreep);
+            return true;
         case UM_INSTALL_SUCCEEDED:
-            m_report.Report(kReportInstallSucceeded, 0, ElapsedMs(), 0);
-            ::ShowWindow(m_hWnd, SW_HIDE);
+            m_tray.SetState(traystate::kInstalled, 0);
+            ::ShowWindow(hwnd, SW_HIDE);
             LaunchProduct();
-            ::DestroyWindow(m_hWnd);
-            return 0;
+            EndDialog(0);
+            ::KillTimer(hwnd, kTimerFinalCreep);
+            ReportStep(kReportInstallSucceeded);
+            return true;
         case UM_INSTALL_FAILED:
-            m_report.Report(kReportInstallFailed, 0, ElapsedMs(), 0);
-            SetStatus(L"The installation failed.");
-            return 0;
+            m_tray.SetState(traystate::kInstallFailed, 0);
+            ShowFailurePage(2);
+            ::KillTimer(hwnd, kTimerFinalCreep);
+            ReportStep(kReportInstallFailed);
+            return true;
         case UM_SILENT_FINISHED:
-            ::DestroyWindow(m_hWnd);
-            return 0;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == kInstallButtonId && HIWORD(wParam) == BN_CLICKED) StartInstall();
-            return 0;
+            EndDialog(kEndHandedOver);
+            return true;
+        case UM_TRAY_NOTIFY:
+            if (wParam == KTrayIcon::kIconId &&
+                (lParam == WM_LBUTTONDOWN || lParam == WM_RBUTTONDOWN))
+                RestoreFromTray();
+            return true;
         default:
-            return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+            return false;
     }
-}
-
-LRESULT CALLBACK KDetectorMainDlg::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<KDetectorMainDlg*>(create->lpCreateParams);
-        self->m_hWnd = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<KDetectorMainDlg*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_CREATE) {
-        self->OnCreate();
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->OnDestroy();
-        return 0;
-    }
-    return self->HandleMessage(message, wParam, lParam);
 }

@@ -1,56 +1,90 @@
 #pragma once
-// The main installer window, in its interim form: a plain window that drives the
-// install worker (prepare on open, install on the user's go, start the product
-// on success) with a status line and an Install button. The skinned pages,
-// agreement and settings replace it when the skin framework lands.
+// The installer's main window (layout 11001): the agreement page with the
+// install button and the collapsible install settings, the progress page
+// while the packets download and install, and the failure page. It owns the
+// install worker and steers it through two events; the worker answers with
+// the posted messages of install/InstallMessages.h.
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 
 #include "base/UniqueAny.h"
+#include "install/InstallWorker.h"
+#include "install/KInstallOptions.h"
 #include "report/KInstallToolReport.h"
+#include "skin/host/CVxDialogViewImplEx.h"
+#include "windows/CCmdLineParser.h"
+#include "windows/ElevateAndRelaunch.h"
+#include "windows/KInstallPathEdit.h"
+#include "windows/KTrayIcon.h"
 
 class KSingleInstance;
-struct KInstallWorkerState;
 
-class KDetectorMainDlg {
+class KDetectorMainDlg : public CVxDialogViewEx, private IElevationHost {
 public:
+    static constexpr UINT kLayoutId = 11001;
+    // End code of a front end that handed over to its elevated copy, or whose
+    // silent run finished.
+    static constexpr int kEndHandedOver = 2;
+
     KDetectorMainDlg(int companyId, int trynoId, int flag, const wchar_t* commandLine,
                      KSingleInstance* singleInstance);
-    ~KDetectorMainDlg();
-    KDetectorMainDlg(const KDetectorMainDlg&) = delete;
-    KDetectorMainDlg& operator=(const KDetectorMainDlg&) = delete;
+    ~KDetectorMainDlg() override;
 
-    // Shows the window and runs its message loop until it is destroyed; returns
-    // the end code (0 when closed by the user).
-    INT_PTR DoModal();
+protected:
+    bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT& result) override;
+    void OnDrawOverlay(HDC hdc, HRGN hrgnUpdate) override;
+    void OnBeforeModalLoop() override;
+    // The install-folder edit paints itself: the host's back buffer stays off it.
+    DWORD GetWndStyle(DWORD dwStyle) override { return dwStyle | WS_CLIPCHILDREN; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnCreate();
-    void OnDestroy();
+    void OnInitDialog();
+    void OnClick(UINT elementId);
+    void OnTimer(UINT_PTR timerId);
+    void OnPathChecked(int code);
+    void OnCommand(WPARAM wParam);
+
     void StartInstall();
-    void SetStatus(const wchar_t* text);
-    int ElapsedMs() const;
+    void StartWorker();
+    void RunPathCheck();
+    void ShowFailurePage(int kind);
+    void SetProgress(int percent);
+    void ConfirmClose();
+    void ToggleSettings(bool bExpand);
+    void BrowseInstallPath();
+    void ShowOffer();
+    void RestoreFromTray();
+
+    std::wstring ChosenInstallPath() const;
+    KInstallOptions ChosenOptions() const;
+    int ShownPercent() const;
+    void ReportStep(int step) override;  // also the elevation's reports
+    int ShowRetryDialog() override;
+    void EndForElevation() override;
 
     int m_nCompanyID;
     int m_nTrynoID;
     int m_nFlag;
-    std::wstring m_strCommandLine;
-    KSingleInstance* m_pSingleInstance;  // lent by the entry; released when the window goes
-    HWND m_hWnd = nullptr;
-    HWND m_hStatus = nullptr;
-    HWND m_hInstallButton = nullptr;
-    bool m_bEnded = false;
-    bool m_bFastInstall = false;
-    INT_PTR m_nResult = 0;
-    long long m_nCreatedMs = 0;
+    CCmdLineParser m_cmdLine;
+    KSingleInstance* m_pSingleInstance;  // lent by the entry; released first when the window goes
     KInstallTool::KInstallToolReport m_report;
-    std::unique_ptr<KInstallWorkerState> m_pWorkerState;
+    long long m_nStartMs = 0;
+
     torva::unique_event m_hQuitEvent;
     torva::unique_event m_hStartEvent;
+    KInstallWorkerState m_workerState;  // lent to the worker; holds the cancel counter
     torva::unique_thread m_hWorker;
+
+    std::wstring m_strDefaultInstallPath;
+    KInstallOptions m_options;
+    unsigned m_nFakeCounter = 0;
+    unsigned m_nFinalCounter = 0;
+    bool m_bSettingsExpanded = false;
+    bool m_bBannerFlag = false;
+    bool m_bKeepHidden = false;
+    KTrayIcon m_tray;
+    KInstallPathEdit m_edit;
 };

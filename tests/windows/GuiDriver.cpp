@@ -1,0 +1,149 @@
+#include "GuiDriver.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "base/UniqueAny.h"
+#include "common/TestEnv.h"
+
+namespace gui {
+namespace {
+
+constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
+constexpr wchar_t kImport[] = L"Z:\\usr\\bin\\import";
+
+struct FindState {
+    DWORD pid;
+    int width;
+    int height;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM param) {
+    auto* state = reinterpret_cast<FindState*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != state->pid || !::IsWindowVisible(hwnd))
+        return TRUE;
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    if (rc.right < 50 || rc.bottom < 50)
+        return TRUE;  // tooltips, shadows are not windows here
+    if ((state->width && rc.right != state->width) || (state->height && rc.bottom != state->height))
+        return TRUE;
+    state->found = hwnd;
+    return FALSE;
+}
+
+POINT ToScreen(HWND hwnd, int x, int y) {
+    POINT pt{x, y};
+    ::ClientToScreen(hwnd, &pt);
+    return pt;
+}
+
+}  // namespace
+
+bool RunUnix(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &info))
+        return false;
+    torva::unique_process process(info.hProcess);
+    torva::unique_thread thread(info.hThread);
+    if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.get(), &code);
+    return code == 0;
+}
+
+bool ClickAt(HWND hwnd, int x, int y) {
+    const POINT pt = ToScreen(hwnd, x, y);
+    const bool ok = RunUnix(kXdotool, L"mousemove --sync " + std::to_wstring(pt.x) + L" " +
+                                          std::to_wstring(pt.y) + L" click 1");
+    ::Sleep(300);  // let the window answer the click before anyone looks
+    return ok;
+}
+
+bool TypeText(const std::string& text) {
+    std::wstring arguments = L"type --delay 20 \"";
+    for (char c : text) arguments += static_cast<wchar_t>(c);
+    return RunUnix(kXdotool, arguments + L"\"");
+}
+
+bool PressKeys(const std::string& keys) {
+    return RunUnix(kXdotool, L"key " + std::wstring(keys.begin(), keys.end()));
+}
+
+HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs) {
+    FindState state{pid, width, height, nullptr};
+    WaitFor(
+        [&] {
+            ::EnumWindows(&FindWindowOfProcess, reinterpret_cast<LPARAM>(&state));
+            return state.found != nullptr;
+        },
+        timeoutMs);
+    if (state.found)
+        ::Sleep(500);  // first paint
+    return state.found;
+}
+
+bool AnyVisibleWindow(DWORD pid) {
+    FindState state{pid, 0, 0, nullptr};
+    ::EnumWindows(&FindWindowOfProcess, reinterpret_cast<LPARAM>(&state));
+    return state.found != nullptr;
+}
+
+bool Screenshot(HWND hwnd, const std::string& name) {
+    const std::string dir = std::string(TORVA_BINARY_DIR) + "/artifacts/windows";
+    ::CreateDirectoryW(testenv::ToWinePath(std::string(TORVA_BINARY_DIR) + "/artifacts").c_str(),
+                       nullptr);
+    ::CreateDirectoryW(testenv::ToWinePath(dir).c_str(), nullptr);
+    RECT rc;
+    ::GetWindowRect(hwnd, &rc);
+    const std::wstring geometry = std::to_wstring(rc.right - rc.left) + L"x" +
+                                  std::to_wstring(rc.bottom - rc.top) + L"+" +
+                                  std::to_wstring(rc.left) + L"+" + std::to_wstring(rc.top);
+    const std::string file = dir + "/" + name + ".png";
+    return RunUnix(kImport, L"-window root -crop " + geometry + L" +repage \"" +
+                                std::wstring(file.begin(), file.end()) + L"\"");
+}
+
+int CountInk(HWND hwnd, const RECT& rcClient, COLORREF background, int tolerance) {
+    const POINT origin = ToScreen(hwnd, rcClient.left, rcClient.top);
+    const int width = rcClient.right - rcClient.left;
+    const int height = rcClient.bottom - rcClient.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    int ink = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = ::GetPixel(memory, x, y);
+            if (std::abs(GetRValue(c) - GetRValue(background)) > tolerance ||
+                std::abs(GetGValue(c) - GetGValue(background)) > tolerance ||
+                std::abs(GetBValue(c) - GetBValue(background)) > tolerance)
+                ++ink;
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+COLORREF PixelAt(HWND hwnd, int x, int y) {
+    const POINT pt = ToScreen(hwnd, x, y);
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(screen, pt.x, pt.y);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+}
+
+}  // namespace gui

@@ -1,0 +1,162 @@
+// The front end under Wine and Xvfb, played like a user: clicks at the
+// elements' positions, judged by what the screen shows, the reports the
+// report service decoded and how the product was started.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GuiDriver.h"
+#include "InstallerGuiFixture.h"
+
+namespace {
+
+// Client geometry of the main window at 96 DPI (layout 11001).
+constexpr int kWidth = 680;
+constexpr int kHeight = 476;
+constexpr int kSettingsHeight = 105;
+constexpr POINT kClose = {656, 22};
+constexpr POINT kInstall = {340, 298};
+constexpr POINT kDisagree = {80, 436};
+constexpr POINT kSettings = {590, 436};
+constexpr POINT kPathEdit = {270, 501};
+constexpr POINT kConverterBox = {56, 567};
+constexpr RECT kPathMessage = {50, 518, 630, 534};  // texts 151 to 155
+constexpr RECT kFailureText = {40, 274, 640, 304};  // text 509
+constexpr RECT kProgressBar = {50, 315, 630, 318};  // image 206 over its track
+constexpr POINT kLeave = {340, 384};                // button 501
+// The offer dialog (layout 11006).
+constexpr int kOfferWidth = 480;
+constexpr int kOfferHeight = 360;
+constexpr POINT kOfferAgree = {370, 322};
+
+constexpr DWORD kWindowWaitMs = 30000;
+constexpr DWORD kInstallWaitMs = 120000;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+bool Contains(const std::vector<int>& actions, int action) {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+}
+
+class InstallerGuiTest : public InstallerGuiFixture {
+protected:
+    HWND StartAndWait(const std::wstring& commandLine = L"") {
+        m_pid = Launch(commandLine);
+        const HWND hwnd = gui::WaitForWindow(m_pid, kWidth, 0, kWindowWaitMs);
+        EXPECT_NE(hwnd, nullptr) << "no main window";
+        return hwnd;
+    }
+    // Waits for the download to finish, which enables the real install.
+    static void WaitForPreparation() { ::Sleep(3000); }
+    static int Ink(HWND hwnd, const RECT& rc) { return gui::CountInk(hwnd, rc, kWhite); }
+    static int ClientHeight(HWND hwnd) {
+        RECT rc;
+        ::GetClientRect(hwnd, &rc);
+        return rc.bottom;
+    }
+    // The install button, sampled where its label leaves the skin's colour.
+    static COLORREF InstallButtonColour(HWND hwnd) { return gui::PixelAt(hwnd, 240, 280); }
+
+    DWORD m_pid = 0;
+};
+
+TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
+    PublishConfig();
+    const HWND hwnd = StartAndWait();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(ClientHeight(hwnd), kHeight);
+    gui::Screenshot(hwnd, "01-start-page");
+    const COLORREF enabled = InstallButtonColour(hwnd);
+
+    // The settings panel: the window grows by 105 pixels.
+    gui::ClickAt(hwnd, kSettings.x, kSettings.y);
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+    gui::Screenshot(hwnd, "02-settings");
+    EXPECT_EQ(Ink(hwnd, kPathMessage), 0) << "a path message shows for the default folder";
+
+    // A folder with a vertical bar: text 153 and a disabled install button.
+    gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
+    gui::PressKeys("ctrl+a");
+    gui::TypeText("C:\\Torva|PDF");
+    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
+    EXPECT_NE(InstallButtonColour(hwnd), enabled);
+    gui::Screenshot(hwnd, "03-illegal-folder");
+    gui::ClickAt(hwnd, kInstall.x, kInstall.y);  // disabled: nothing happens
+    EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
+
+    // Back to a good folder, then the converter option off and on.
+    gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
+    gui::PressKeys("ctrl+a");
+    gui::TypeText("C:\\Program Files\\torvapdf");
+    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 3000));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
+    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 3000));
+    gui::Screenshot(hwnd, "04-converter-unchecked");
+    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
+
+    // Install: the settings fold away and the progress page shows.
+    WaitForPreparation();
+    gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
+    gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 5000);
+    gui::Screenshot(hwnd, "05-progress");
+
+    ASSERT_TRUE(WaitForExit(kInstallWaitMs)) << "the front end did not end after the install";
+    EXPECT_NE(ProductLog().find("-from:3"), std::string::npos) << ProductLog();
+    std::vector<int> actions;
+    gui::WaitFor(
+        [&] {
+            actions = ReportedActions();
+            return Contains(actions, 71);
+        },
+        10000);
+    EXPECT_TRUE(Contains(actions, 6));
+    EXPECT_TRUE(Contains(actions, 7));
+    EXPECT_TRUE(Contains(actions, 71));
+}
+
+TEST_F(InstallerGuiTest, ConfigurationServiceDownShowsTheFailurePage) {
+    PublishConfig("500");
+    const HWND hwnd = StartAndWait();
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 15000))
+        << "no failure message";
+    gui::Screenshot(hwnd, "06-failure-page");
+    gui::ClickAt(hwnd, kLeave.x, kLeave.y);
+    EXPECT_TRUE(WaitForExit(20000));
+    EXPECT_TRUE(ProductLog().empty());
+}
+
+TEST_F(InstallerGuiTest, ClosingOnTheProgressPageHidesTheWindowAndTheInstallFinishes) {
+    PublishConfig();
+    const HWND hwnd = StartAndWait();
+    ASSERT_NE(hwnd, nullptr);
+    WaitForPreparation();
+    gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+    gui::ClickAt(hwnd, kClose.x, kClose.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return !::IsWindowVisible(hwnd); }, 3000));
+    ASSERT_TRUE(WaitForExit(kInstallWaitMs));
+    EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
+}
+
+TEST_F(InstallerGuiTest, DisagreeOffersTheProductAndItsAgreeInstalls) {
+    PublishConfig();
+    const HWND hwnd = StartAndWait();
+    ASSERT_NE(hwnd, nullptr);
+    WaitForPreparation();
+    gui::ClickAt(hwnd, kDisagree.x, kDisagree.y);
+    const HWND offer = gui::WaitForWindow(m_pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
+    ASSERT_NE(offer, nullptr) << "no offer dialog";
+    gui::Screenshot(offer, "07-offer-dialog");
+    gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 10000));
+    ASSERT_TRUE(WaitForExit(kInstallWaitMs));
+    EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
+}
+
+}  // namespace

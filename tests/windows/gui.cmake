@@ -1,0 +1,20 @@
+if(NOT COMMAND torva_skin_rc)
+  return()  # the skin resources are not wired into the build yet
+endif()
+# The installer's windows as a user meets them, under Xvfb: the front end as a
+# process driven with xdotool, and the main window in the test process where
+# the shell and the reports are watched. Screenshots: artifacts/windows/.
+torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuiDriver.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiFixture.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MainWindowInProcessTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/data/windows_gui.rc)
+torva_skin_rc(test_windows_gui)
+target_include_directories(test_windows_gui PRIVATE ${CMAKE_SOURCE_DIR}/resources)
+target_compile_definitions(test_windows_gui PRIVATE
+  TORVA_PACKETS_DIR="${CMAKE_BINARY_DIR}/tools/packets"
+  TORVA_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  TORVA_SETUP_EXE="$<TARGET_FILE:setup>")
+add_dependencies(test_windows_gui setup packet_exe packet_dll torvapdf)
+set_tests_properties(windows_gui PROPERTIES RESOURCE_LOCK "packet_service;display" TIMEOUT 900)
