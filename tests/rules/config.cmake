@@ -49,6 +49,6 @@ torva_add_gtest(NAME rules_config_http
 # evaluation; run by hand, not by CTest.
 add_executable(bench_rules ${CMAKE_CURRENT_SOURCE_DIR}/RulesBenchmark.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp)
-target_link_libraries(bench_rules PRIVATE torva_testenv)
+target_link_libraries(bench_rules PRIVATE torva_rules torva_testenv)
 target_link_options(bench_rules PRIVATE -municode)
 add_dependencies(bench_rules rules_signed_configs)
