@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
@@ -83,8 +84,16 @@ void RecordingDialog::OnBeforeModalLoop() {
     m_hShown = GetHwnd();
 }
 
-bool Xdo(const std::wstring& arguments) {
-    std::wstring command = L"Z:\\usr\\bin\\xdotool " + arguments;
+// Wine starts Linux programs without a process handle to wait on, so each
+// command runs through sh, which leaves its exit status in a file we poll for.
+bool RunLinux(const std::wstring& commandLine, DWORD timeoutMs) {
+    static std::atomic<int> counter{0};
+    const std::string marker = "/tmp/skin_host_test_" + std::to_string(::GetCurrentProcessId()) +
+                               "_" + std::to_string(counter++);
+    const std::wstring wineMarker = testenv::ToWinePath(marker);
+    ::DeleteFileW(wineMarker.c_str());
+    std::wstring command = L"Z:\\bin\\sh -c \"" + commandLine + L"; echo $? > " +
+                           std::wstring(marker.begin(), marker.end()) + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -92,16 +101,35 @@ bool Xdo(const std::wstring& arguments) {
                           &si, &pi)) {
         return false;
     }
-    ::WaitForSingleObject(pi.hProcess, 10000);
-    DWORD code = 1;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return code == 0;
+    if (pi.hThread)
+        ::CloseHandle(pi.hThread);
+    if (pi.hProcess)
+        ::CloseHandle(pi.hProcess);
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+        const std::string status = testenv::ReadFileBytes(wineMarker);
+        if (!status.empty() && status.back() == '\n') {
+            ::DeleteFileW(wineMarker.c_str());
+            if (status != "0\n") {
+                std::fprintf(stderr, "%ls: exit status %s", commandLine.c_str(), status.c_str());
+            }
+            return status == "0\n";
+        }
+        ::Sleep(20);
+    }
+    std::fprintf(stderr, "%ls: no answer\n", commandLine.c_str());
+    return false;
+}
+
+bool Xdo(const std::wstring& arguments) {
+    return RunLinux(L"xdotool " + arguments, 10000);
 }
 
 bool MoveTo(int x, int y) {
-    return Xdo(L"mousemove --sync " + std::to_wstring(x) + L" " + std::to_wstring(y));
+    // Without --sync, which waits forever when the pointer is already there.
+    const bool bMoved = Xdo(L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y));
+    Settle(100);
+    return bMoved;
 }
 
 bool Click(int x, int y) {
@@ -125,26 +153,9 @@ std::unique_ptr<skintree::Canvas> Capture(const RECT& rc) {
 }
 
 bool Screenshot(const std::string& name) {
-    const std::string dir = std::string(SKIN_HOST_ARTIFACTS);
-    const std::wstring wdir = testenv::ToWinePath(dir);
-    ::CreateDirectoryW(testenv::ToWinePath(dir.substr(0, dir.rfind('/'))).c_str(), nullptr);
-    ::CreateDirectoryW(wdir.c_str(), nullptr);
-    std::wstring command = L"Z:\\usr\\bin\\import -window root " +
-                           std::wstring(dir.begin(), dir.end()) + L"/" +
-                           std::wstring(name.begin(), name.end()) + L".png";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &si, &pi)) {
-        return false;
-    }
-    ::WaitForSingleObject(pi.hProcess, 15000);
-    DWORD code = 1;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return code == 0;
+    ArtifactPath(name);  // makes the folder
+    const std::string path = std::string(SKIN_HOST_ARTIFACTS) + "/" + name + ".png";
+    return RunLinux(L"import -window root " + std::wstring(path.begin(), path.end()), 15000);
 }
 
 std::wstring ArtifactPath(const std::string& name) {

@@ -111,6 +111,15 @@ TEST_F(HostWindow, ButtonLinkCheckAndEscape) {
         EXPECT_EQ(2, dialog.Commands(12));
         EXPECT_FALSE(dialog.GetElementCheck(12));
 
+        // Resting on the text shows its tip.
+        const POINT tipAt = Centre(ScreenRect(hwnd, dialog.ElementRect(14)));
+        ASSERT_TRUE(MoveTo(tipAt.x, tipAt.y));
+        Settle(1500);
+        HWND tip = ::FindWindowW(L"tooltips_class32", nullptr);
+        ASSERT_NE(nullptr, tip);
+        EXPECT_TRUE(::IsWindowVisible(tip)) << "no tooltip over the text";
+        Screenshot("demo_tooltip");
+
         ASSERT_TRUE(Xdo(L"key Escape"));
     });
     EXPECT_EQ(IDCANCEL, result);
@@ -228,6 +237,13 @@ TEST_F(HostWindow, LayeredWindowPaintsGdiplusTextAndShadow) {
         EXPECT_GT(tile->CountNot(RECT{0, 0, tile->Width(), tile->Height()}, RGB(0xE8, 0xEE, 0xF9)),
                   20)
             << "no tile text";
+        HWND shadow = ::FindWindowW(L"VxShadowWndClass", nullptr);
+        ASSERT_NE(nullptr, shadow);
+        EXPECT_TRUE(::IsWindowVisible(shadow));
+        RECT rs{};
+        ::GetWindowRect(shadow, &rs);
+        EXPECT_EQ(window.left - 4, rs.left) << "the shadow is the window grown by 4 pixels";
+        EXPECT_EQ(window.bottom + 4, rs.bottom);
         // The drop shadow: darker than the white backdrop right beside the
         // window, white further out.
         const int y = (window.top + window.bottom) / 2;

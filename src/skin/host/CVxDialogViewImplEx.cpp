@@ -349,6 +349,7 @@ LRESULT CVxDialogViewImplEx::HostWindowProc(UINT message, WPARAM wParam, LPARAM 
         case WM_WININICHANGE:
         case WM_MOVING:
         case WM_EXITSIZEMOVE:
+        case WM_WINDOWPOSCHANGED:
             if (m_bShadowEnabled)
                 m_shadow.OnHostMessage(message, wParam, lParam);
             break;
@@ -434,9 +435,9 @@ bool CVxDialogViewImplEx::HandleFrameMessage(UINT message, WPARAM wParam, LPARAM
             result = 1;
             return true;
         case WM_NCCALCSIZE:
-            if (!wParam)
-                return false;
-            OnNcCalcSize(wParam, lParam);
+            // No frame: with wParam false the rectangle stays the window's too.
+            if (wParam)
+                OnNcCalcSize(wParam, lParam);
             return true;
         case WM_WINDOWPOSCHANGING:
             if (m_layout.Layer().m_bHoldSize && !m_layout.Layer().m_bChild) {

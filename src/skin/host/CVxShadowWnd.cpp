@@ -41,7 +41,7 @@ bool CVxShadowWnd::Create(HWND host) {
     return static_cast<bool>(m_hWnd);
 }
 
-void CVxShadowWnd::OnHostMessage(UINT message, WPARAM wParam, LPARAM) {
+void CVxShadowWnd::OnHostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_hWnd)
         return;
     switch (message) {
@@ -70,6 +70,16 @@ void CVxShadowWnd::OnHostMessage(UINT message, WPARAM wParam, LPARAM) {
         case WM_WININICHANGE:
             Update();
             break;
+        case WM_WINDOWPOSCHANGED: {
+            // SetWindowPos shows and hides without WM_SHOWWINDOW.
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            if (pos->flags & SWP_SHOWWINDOW) {
+                Update(true);
+            } else if (pos->flags & SWP_HIDEWINDOW) {
+                ::ShowWindow(m_hWnd.get(), SW_HIDE);
+            }
+            break;
+        }
         default:
             break;
     }
