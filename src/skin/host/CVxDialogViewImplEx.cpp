@@ -660,7 +660,7 @@ void CVxDialogViewImplEx::OnPaint(HDC printDc) {
             m_canvas.PresentTo(paint->get());
         }
     }
-    if (m_bShadowEnabled && m_shadow.IsVisible())
+    if (!printDc && m_bShadowEnabled && m_shadow.IsVisible())
         m_shadow.Update();
     m_canvas.EndFrame();
 }
