@@ -75,7 +75,8 @@ int VxPosition::Resolve(const VxPosItem& item, int nearEdge, int farEdge) {
 
 POINT VxPosition::Origin(const RECT& rcAvail) const {
     // One or three items are no position: the top-left corner.
-    if (!IsSet()) return POINT{rcAvail.left, rcAvail.top};
+    if (!IsSet())
+        return POINT{rcAvail.left, rcAvail.top};
     return POINT{Resolve(Item(0), rcAvail.left, rcAvail.right),
                  Resolve(Item(1), rcAvail.top, rcAvail.bottom)};
 }
