@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/DeploySettings.h"
 #include "resource.h"
 #include "skin/VxSkinResources.h"
 #include "windows/KDetectorMainDlg.h"
@@ -77,6 +78,11 @@ protected:
 };
 
 int RunSkinned() {
+    // Nothing listens there: the worker and the reports end at once and leave
+    // the local services alone.
+    for (deploy::Text text :
+         {deploy::Text::ConfigUrl0, deploy::Text::ConfigUrl1, deploy::Text::ReportUrl})
+        deploy::OverrideTextForTest(text, L"http://127.0.0.1:9/");
     // What the entry does before the window: the skin resources and the font.
     const HINSTANCE self = ::GetModuleHandleW(nullptr);
     VxSkin::LoadSkins(self, IDR_SKINS_XML);
