@@ -62,6 +62,11 @@ TEST(SingleInstance, SecondFrontEndExitsAtOnceWithoutWindow) {
     const std::wstring exe = testenv::ToWinePath(TORVA_SETUP_EXE);
     torva::unique_process first = StartSetup(exe, L"/cid:1 /tid:1");
     ASSERT_TRUE(first);
+    // A failed check must not leave a front end running: CTest would wait for it.
+    struct Reaper {
+        HANDLE process;
+        ~Reaper() { ::TerminateProcess(process, 1); }
+    } reaper{first.get()};
     HWND window = nullptr;
     for (int i = 0; i < 300 && !window; ++i) {
         ::Sleep(100);
@@ -78,11 +83,10 @@ TEST(SingleInstance, SecondFrontEndExitsAtOnceWithoutWindow) {
     EXPECT_EQ(TopLevelWindowOf(::GetProcessId(second.get())), nullptr);
     EXPECT_EQ(::WaitForSingleObject(first.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
-    // Closing the window ends the first front end normally.
-    ::PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(::WaitForSingleObject(first.get(), 30000), WAIT_OBJECT_0);
-    ::GetExitCodeProcess(first.get(), &code);
-    EXPECT_EQ(code, 0u);
+    // The first front end is still the one instance; how its window closes (a
+    // confirmation on the start page) is the window tests' business.
+    ::TerminateProcess(first.get(), 0);
+    ::WaitForSingleObject(first.get(), 10000);
 }
 
 }  // namespace
