@@ -38,6 +38,13 @@ def stop(directory, name):
 def start(directory, name, port, command):
     os.makedirs(directory, exist_ok=True)
     stop(directory, name)
+    # A port held by another program (another build's services) would pass the
+    # readiness check below with somebody else's service: wait for it to go.
+    deadline = time.time() + 120
+    while port_open(port):
+        if time.time() > deadline:
+            sys.exit("port %d is held by another program; %s not started" % (port, name))
+        time.sleep(0.5)
     log = open(os.path.join(directory, name + ".log"), "ab")
     proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
                             stdin=subprocess.DEVNULL, start_new_session=True)
@@ -48,6 +55,9 @@ def start(directory, name, port, command):
         if proc.poll() is not None:
             sys.exit("%s exited with %d; see %s.log" % (name, proc.returncode, name))
         if port_open(port):
+            time.sleep(0.3)  # a bind failure shows as an exit right after
+            if proc.poll() is not None:
+                sys.exit("%s exited with %d; see %s.log" % (name, proc.returncode, name))
             return 0
         time.sleep(0.1)
     sys.exit("%s did not open port %d" % (name, port))
