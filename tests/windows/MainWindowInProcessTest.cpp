@@ -16,6 +16,7 @@
 #include "InstallerGuiFixture.h"
 #include "base/RunIdentity.h"
 #include "base/UniqueAny.h"
+#include "install/InstallMessages.h"
 #include "install/InstallWorker.h"
 #include "install/KMain.h"
 #include "common/TestEnv.h"
@@ -92,6 +93,24 @@ protected:
                 steps.push_back(step);
         return steps;
     }
+    // Runs the window modally; a guard ends it (as the worker's silent end
+    // would) when the test's user got lost, so that a failure never hangs.
+    INT_PTR RunWindow(const std::wstring& commandLine, DWORD guardMs = 150000) {
+        KDetectorMainDlg window(m_nCompanyID, kTryno, 0, commandLine.c_str(), nullptr);
+        std::atomic<bool> bDone{false};
+        std::thread guard([&] {
+            const DWORD start = ::GetTickCount();
+            while (!bDone && ::GetTickCount() - start < guardMs) ::Sleep(100);
+            if (!bDone && window.GetHwnd()) {
+                ADD_FAILURE() << "the window did not end by itself";
+                ::PostMessageW(window.GetHwnd(), UM_SILENT_FINISHED, 0, 0);
+            }
+        });
+        const INT_PTR result = window.DoModal();
+        bDone = true;
+        guard.join();
+        return result;
+    }
     void UseIdentity(bool bSilent) {
         torva::RunIdentity identity;
         identity.nCompanyID = m_nCompanyID;
@@ -129,11 +148,7 @@ TEST_F(MainWindowInProcessTest, RefusedElevationOffersRetryUntilTheCopyStarts) {
             gui::ClickAt(retry, kRetryAgain.x, kRetryAgain.y);
     });
     const std::wstring raw = L"/cid:" + std::to_wstring(m_nCompanyID);
-    INT_PTR result = -1;
-    {
-        KDetectorMainDlg window(m_nCompanyID, kTryno, 0, raw.c_str(), nullptr);
-        result = window.DoModal();
-    }
+    const INT_PTR result = RunWindow(raw);
     user.join();
 
     EXPECT_EQ(result, KDetectorMainDlg::kEndHandedOver);
@@ -158,11 +173,7 @@ TEST_F(MainWindowInProcessTest, SilentRunInstallsWithoutAWindow) {
             ::Sleep(50);
         }
     });
-    INT_PTR result = -1;
-    {
-        KDetectorMainDlg window(m_nCompanyID, kTryno, 0, L"", nullptr);
-        result = window.DoModal();
-    }
+    const INT_PTR result = RunWindow(L"");
     bRunning = false;
     watcher.join();
     EXPECT_FALSE(bShown) << "a window showed in silent mode";
@@ -175,8 +186,7 @@ TEST_F(MainWindowInProcessTest, SilentRunThatCannotPrepareEndsWithCodeTwo) {
     PublishConfig("500");
     UseIdentity(true);
     m_shell.m_bAdministrator = true;
-    KDetectorMainDlg window(m_nCompanyID, kTryno, 0, L"", nullptr);
-    EXPECT_EQ(window.DoModal(), KDetectorMainDlg::kEndHandedOver);
+    EXPECT_EQ(RunWindow(L""), KDetectorMainDlg::kEndHandedOver);
 }
 
 // The elevated copy: with fast_install and install_path it starts at once,
@@ -205,11 +215,7 @@ TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownload
         ::Sleep(1500);
         phase.reset();
     });
-    INT_PTR result = -1;
-    {
-        KDetectorMainDlg window(m_nCompanyID, kTryno, 0, raw.c_str(), nullptr);
-        result = window.DoModal();
-    }
+    const INT_PTR result = RunWindow(raw);
     firstEnds.join();
     EXPECT_EQ(result, 0);
     const std::vector<int> steps = WindowSteps();
