@@ -51,7 +51,9 @@ TEST_F(DownloadTest, DroppedConnectionsAreResumed) {
     EXPECT_EQ(CountOf(log, "CurlCode = 0, Count = 4, CurrentSize = 1000000, ResCode = 206"), 1) << log;
 }
 
-TEST_F(DownloadTest, CallbackThatAbortsRunsEverySliceAndFails) {
+// A callback that says stop is the user's cancel: the download ends after the
+// slice it stopped instead of running the remaining slices with their pauses.
+TEST_F(DownloadTest, CallbackThatAbortsEndsTheDownloadAtOnce) {
     ServeFile("abort.bin", 100000);
     m_timings.nMaxSlices = 5;
     download::SetDownloadTimingsForTest(m_timings);
@@ -62,8 +64,8 @@ TEST_F(DownloadTest, CallbackThatAbortsRunsEverySliceAndFails) {
               download::kIncomplete);
     EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
     const std::string log = StopLog();
-    EXPECT_EQ(CountOf(log, "DownloadControl -- ExE CurlCode = 42,"), 5) << log;
-    EXPECT_EQ(CountOf(log, "DownloadControl -- End HRESULT = 259, Count = 5"), 1) << log;
+    EXPECT_EQ(CountOf(log, "DownloadControl -- ExE CurlCode = 42,"), 1) << log;
+    EXPECT_EQ(CountOf(log, "DownloadControl -- End HRESULT = 259, Count = 1"), 1) << log;
 }
 
 TEST_F(DownloadTest, ProbeWithoutContentLengthFailsBeforeAnyData) {
