@@ -86,7 +86,7 @@ void KDetectorMainDlg::OnInitDialog() {
         m_tray.Add(hwnd);
 
     if (IsProductInstalled()) {
-        m_bKeepHidden = true;
+        SetShowOnModal(false);
         if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
                            Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
             LaunchProduct();
@@ -101,16 +101,11 @@ void KDetectorMainDlg::OnInitDialog() {
                   m_strDefaultInstallPath);
 
     if (torva::IsSilent()) {
-        m_bKeepHidden = true;
+        SetShowOnModal(false);
         ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
     } else if (m_cmdLine.HasKey(L"fast_install")) {
         StartInstall();
     }
-}
-
-void KDetectorMainDlg::OnBeforeModalLoop() {
-    if (m_bKeepHidden)
-        ::ShowWindow(GetHwnd(), SW_HIDE);
 }
 
 void KDetectorMainDlg::StartWorker() {
@@ -166,6 +161,9 @@ void KDetectorMainDlg::StartInstall() {
     ::SetTimer(hwnd, kTimerFakeProgress, kFakeFastMs, nullptr);
     m_bBannerFlag = true;
     ::SetTimer(hwnd, kTimerBanner, kBannerMs, nullptr);
+    // The first banner now: the start banner is gone, and the header would
+    // otherwise stay blank for a whole banner period.
+    OnTimer(kTimerBanner);
     ToggleSettings(false);
 }
 
@@ -445,7 +443,9 @@ bool KDetectorMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wPar
             m_tray.SetState(traystate::kInstalled, 0);
             ::ShowWindow(hwnd, SW_HIDE);
             LaunchProduct();
-            EndDialog(0);
+            // A silent run ends when the worker does, with the silent code.
+            if (!torva::IsSilent())
+                EndDialog(0);
             ::KillTimer(hwnd, kTimerFinalCreep);
             ReportStep(kReportInstallSucceeded);
             return true;

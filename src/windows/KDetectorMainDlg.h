@@ -36,7 +36,6 @@ protected:
     bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
     void OnDrawOverlay(HDC hdc, HRGN hrgnUpdate) override;
-    void OnBeforeModalLoop() override;
     // The install-folder edit paints itself: the host's back buffer stays off it.
     DWORD GetWndStyle(DWORD dwStyle) override { return dwStyle | WS_CLIPCHILDREN; }
 
@@ -84,7 +83,6 @@ private:
     unsigned m_nFinalCounter = 0;
     bool m_bSettingsExpanded = false;
     bool m_bBannerFlag = false;
-    bool m_bKeepHidden = false;
     KTrayIcon m_tray;
     KInstallPathEdit m_edit;
 };

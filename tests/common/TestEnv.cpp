@@ -49,7 +49,8 @@ void RemoveTree(const std::wstring& path) {
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!file)
+        return false;
     DWORD written = 0;
     return ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                        nullptr) &&
@@ -57,9 +58,11 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-    torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return {};
+    torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return {};
     std::string out;
     char buffer[65536];
     DWORD read = 0;
@@ -82,7 +85,8 @@ size_t Collect(char* data, size_t size, size_t count, void* target) {
 long HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                  std::string* response) {
     CURL* curl = curl_easy_init();
-    if (!curl) return 0;
+    if (!curl)
+        return 0;
     std::string sink;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -94,9 +98,61 @@ long HttpRequest(const std::string& method, const std::string& url, const std::s
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, response ? response : &sink);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
     long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (curl_easy_perform(curl) == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     return status;
+}
+
+namespace {
+
+std::string ShellQuote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+bool RunLinux(const std::vector<std::string>& argv, unsigned long timeoutMs) {
+    static LONG s_serial = 0;
+    const std::string stem = "/tmp/torva-run-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                             std::to_string(::InterlockedIncrement(&s_serial));
+    const std::string done = stem + ".rc";
+    std::string command;
+    for (const std::string& word : argv) command += ShellQuote(word) + " ";
+    const std::string script = command + ">/dev/null 2>&1\necho $? > " +
+                               ShellQuote(done + ".part") + " && mv " + ShellQuote(done + ".part") +
+                               " " + ShellQuote(done) + "\n";
+    const std::wstring winScript = ToWinePath(stem + ".sh");
+    const std::wstring winDone = ToWinePath(done);
+    ::DeleteFileW(winDone.c_str());
+    if (!WriteFileBytes(winScript, script))
+        return false;
+
+    const wchar_t shell[] = L"Z:\\bin\\sh";
+    std::wstring commandLine =
+        L"\"" + std::wstring(shell) + L"\" " + std::wstring(stem.begin(), stem.end()) + L".sh";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    const bool started = ::CreateProcessW(shell, &commandLine[0], nullptr, nullptr, FALSE, 0,
+                                          nullptr, nullptr, &startup, &info) != FALSE;
+    torva::unique_process process(started ? info.hProcess : nullptr);
+    torva::unique_thread thread(started ? info.hThread : nullptr);
+    std::string status;
+    const DWORD start = ::GetTickCount();
+    while (started && (status = ReadFileBytes(winDone)).empty() &&
+           ::GetTickCount() - start < timeoutMs)
+        ::Sleep(20);
+    ::DeleteFileW(winScript.c_str());
+    ::DeleteFileW(winDone.c_str());
+    return status == "0\n";
 }
 
 }  // namespace testenv

@@ -2,6 +2,7 @@
 // Paths and small helpers shared by the test executables.
 
 #include <string>
+#include <vector>
 
 namespace testenv {
 
@@ -21,5 +22,11 @@ bool FileExists(const std::wstring& path);
 // the status, 0 when the transfer failed.
 long HttpRequest(const std::string& method, const std::string& url, const std::string& body,
                  std::string* response = nullptr);
+
+// Runs a Linux program (`argv[0]` its path, the words passed as they are);
+// true when it ended with status 0 within the time. Wine gives no process
+// handle to wait on for a Linux program, so it runs from a shell script that
+// leaves its status in a file, which is polled.
+bool RunLinux(const std::vector<std::string>& argv, unsigned long timeoutMs = 30000);
 
 }  // namespace testenv

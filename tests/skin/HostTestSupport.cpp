@@ -84,41 +84,9 @@ void RecordingDialog::OnBeforeModalLoop() {
     m_hShown = GetHwnd();
 }
 
-// Wine starts Linux programs without a process handle to wait on, so each
-// command runs through sh, which leaves its exit status in a file we poll for.
 bool RunLinux(const std::wstring& commandLine, DWORD timeoutMs) {
-    static std::atomic<int> counter{0};
-    const std::string marker = "/tmp/skin_host_test_" + std::to_string(::GetCurrentProcessId()) +
-                               "_" + std::to_string(counter++);
-    const std::wstring wineMarker = testenv::ToWinePath(marker);
-    ::DeleteFileW(wineMarker.c_str());
-    std::wstring command = L"Z:\\bin\\sh -c \"" + commandLine + L"; echo $? > " +
-                           std::wstring(marker.begin(), marker.end()) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &si, &pi)) {
-        return false;
-    }
-    if (pi.hThread)
-        ::CloseHandle(pi.hThread);
-    if (pi.hProcess)
-        ::CloseHandle(pi.hProcess);
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < timeoutMs) {
-        const std::string status = testenv::ReadFileBytes(wineMarker);
-        if (!status.empty() && status.back() == '\n') {
-            ::DeleteFileW(wineMarker.c_str());
-            if (status != "0\n") {
-                std::fprintf(stderr, "%ls: exit status %s", commandLine.c_str(), status.c_str());
-            }
-            return status == "0\n";
-        }
-        ::Sleep(20);
-    }
-    std::fprintf(stderr, "%ls: no answer\n", commandLine.c_str());
-    return false;
+    return testenv::RunLinux({"/bin/sh", "-c", std::string(commandLine.begin(), commandLine.end())},
+                             timeoutMs);
 }
 
 bool Xdo(const std::wstring& arguments) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <thread>
 
 #include "HostTestSupport.h"
@@ -137,6 +138,28 @@ TEST_F(HostWindow, EnterEndsWithOk) {
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(1, dialog.Commands(IDOK));
+}
+
+// A window that chose to work unseen runs its loop hidden and still ends.
+TEST_F(HostWindow, ModalLoopWithoutShowingTheWindow) {
+    RecordingDialog dialog(hosttest::kDemoLayout);
+    dialog.SetShowOnModal(false);
+    std::atomic<bool> bEverVisible{false};
+    std::thread driver([&] {
+        HWND hwnd = nullptr;
+        for (int i = 0; i < 100 && !(hwnd = dialog.ShownWindow()); ++i) ::Sleep(50);
+        for (int i = 0; hwnd && i < 20; ++i) {
+            if (::IsWindowVisible(hwnd))
+                bEverVisible = true;
+            ::Sleep(25);
+        }
+        if (hwnd)
+            ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    const INT_PTR result = dialog.DoModal();
+    driver.join();
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_FALSE(bEverVisible);
 }
 
 TEST_F(HostWindow, HeaderDragsExceptOnItsButtons) {

@@ -9,8 +9,8 @@
 namespace gui {
 namespace {
 
-constexpr wchar_t kXdotool[] = L"Z:\\usr\\bin\\xdotool";
-constexpr wchar_t kImport[] = L"Z:\\usr\\bin\\import";
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+constexpr char kImport[] = "/usr/bin/import";
 
 struct FindState {
     DWORD pid;
@@ -43,39 +43,23 @@ POINT ToScreen(HWND hwnd, int x, int y) {
 
 }  // namespace
 
-bool RunUnix(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &info))
-        return false;
-    torva::unique_process process(info.hProcess);
-    torva::unique_thread thread(info.hThread);
-    if (::WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
-        return false;
-    DWORD code = 1;
-    ::GetExitCodeProcess(process.get(), &code);
-    return code == 0;
-}
-
 bool ClickAt(HWND hwnd, int x, int y) {
     const POINT pt = ToScreen(hwnd, x, y);
-    const bool ok = RunUnix(kXdotool, L"mousemove --sync " + std::to_wstring(pt.x) + L" " +
-                                          std::to_wstring(pt.y) + L" click 1");
+    // Without --sync, which waits forever when the pointer is already there.
+    bool ok =
+        testenv::RunLinux({kXdotool, "mousemove", std::to_string(pt.x), std::to_string(pt.y)});
+    ::Sleep(100);
+    ok = testenv::RunLinux({kXdotool, "click", "1"}) && ok;
     ::Sleep(300);  // let the window answer the click before anyone looks
     return ok;
 }
 
 bool TypeText(const std::string& text) {
-    std::wstring arguments = L"type --delay 20 \"";
-    for (char c : text) arguments += static_cast<wchar_t>(c);
-    return RunUnix(kXdotool, arguments + L"\"");
+    return testenv::RunLinux({kXdotool, "type", "--delay", "20", text});
 }
 
 bool PressKeys(const std::string& keys) {
-    return RunUnix(kXdotool, L"key " + std::wstring(keys.begin(), keys.end()));
+    return testenv::RunLinux({kXdotool, "key", keys});
 }
 
 HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs) {
@@ -108,8 +92,8 @@ bool Screenshot(HWND hwnd, const std::string& name) {
                                   std::to_wstring(rc.bottom - rc.top) + L"+" +
                                   std::to_wstring(rc.left) + L"+" + std::to_wstring(rc.top);
     const std::string file = dir + "/" + name + ".png";
-    return RunUnix(kImport, L"-window root -crop " + geometry + L" +repage \"" +
-                                std::wstring(file.begin(), file.end()) + L"\"");
+    return testenv::RunLinux({kImport, "-window", "root", "-crop",
+                              std::string(geometry.begin(), geometry.end()), "+repage", file});
 }
 
 int CountInk(HWND hwnd, const RECT& rcClient, COLORREF background, int tolerance) {

@@ -9,10 +9,6 @@
 
 namespace gui {
 
-// Runs a Linux program (Wine starts ELF executables as they are); true when it
-// ended with code 0 within the time.
-bool RunUnix(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs = 30000);
-
 // Clicks the left button at a point of `hwnd`'s client area.
 bool ClickAt(HWND hwnd, int x, int y);
 // Types ASCII text into the focused control; `keys` is an xdotool key list.

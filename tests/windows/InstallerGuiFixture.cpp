@@ -73,7 +73,7 @@ void InstallerGuiFixture::PublishConfig(const std::string& mode) {
     const std::string base = std::string(kPacketBase) + "gui-" + std::to_string(m_nCompanyID) + "/";
     const std::string folder = "%TEMP%\\torva-gui-" + std::to_string(m_nCompanyID);
     const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<install><company id=\"" +
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<check/>\n<install><company id=\"" +
         std::to_string(m_nCompanyID) + "\" version=\"7\">\n<tryno id=\"" + std::to_string(kTryno) +
         "\" version=\"3\" Interval=\"0\" condition=\"\" showprogress=\"1\" title=\"t\">\n"
         "<dlfile url=\"" +

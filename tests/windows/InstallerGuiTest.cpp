@@ -27,6 +27,7 @@ constexpr RECT kPathMessage = {50, 518, 630, 534};  // texts 151 to 155
 constexpr RECT kFailureText = {40, 274, 640, 304};  // text 509
 constexpr RECT kProgressBar = {50, 315, 630, 318};  // image 206 over its track
 constexpr POINT kLeave = {340, 384};                // button 501
+constexpr RECT kBannerArt = {400, 30, 660, 200};    // the picture of banners 10 to 12
 // The offer dialog (layout 11006).
 constexpr int kOfferWidth = 480;
 constexpr int kOfferHeight = 360;
@@ -79,8 +80,8 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
 
     // A folder with a vertical bar: text 153 and a disabled install button.
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
-    gui::PressKeys("ctrl+a");
-    gui::TypeText("C:\\Torva|PDF");
+    ASSERT_TRUE(gui::PressKeys("ctrl+a"));
+    ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF"));
     EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
     EXPECT_NE(InstallButtonColour(hwnd), enabled);
     gui::Screenshot(hwnd, "03-illegal-folder");
@@ -89,8 +90,8 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
 
     // Back to a good folder, then the converter option off and on.
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
-    gui::PressKeys("ctrl+a");
-    gui::TypeText("C:\\Program Files\\torvapdf");
+    ASSERT_TRUE(gui::PressKeys("ctrl+a"));
+    ASSERT_TRUE(gui::TypeText("C:\\Program Files\\torvapdf"));
     EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 3000));
     EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
     gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
@@ -104,6 +105,7 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
     EXPECT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
     gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 5000);
+    EXPECT_GT(Ink(hwnd, kBannerArt), 1000) << "no banner over the progress page";
     gui::Screenshot(hwnd, "05-progress");
 
     ASSERT_TRUE(WaitForExit(kInstallWaitMs)) << "the front end did not end after the install";

@@ -177,8 +177,7 @@ TEST_F(MainWindowInProcessTest, SilentRunInstallsWithoutAWindow) {
     bRunning = false;
     watcher.join();
     EXPECT_FALSE(bShown) << "a window showed in silent mode";
-    // The success message ends the dialog before the worker's silent end.
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, KDetectorMainDlg::kEndHandedOver);
     EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
 }
 

@@ -18,7 +18,3 @@ target_compile_definitions(test_windows_gui PRIVATE
   TORVA_SETUP_EXE="$<TARGET_FILE:setup>")
 add_dependencies(test_windows_gui setup packet_exe packet_dll torvapdf)
 set_tests_properties(windows_gui PROPERTIES RESOURCE_LOCK "packet_service;display" TIMEOUT 900)
-# Not yet stable: no run of this suite has completed on the test machine (one
-# of its cases stalls). Registered so that `ctest -R windows_gui` runs it by
-# hand once the stall is found; CTest lists it as disabled, never as passed.
-set_tests_properties(windows_gui PROPERTIES DISABLED TRUE)

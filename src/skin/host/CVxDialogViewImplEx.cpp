@@ -229,7 +229,9 @@ INT_PTR CVxDialogViewImplEx::DoModal(bool bUseRect, const RECT* rc) {
     s_pCurrentModal = this;
     if (!bUseRect)
         CenterWindow(owner);
-    if (m_bBringToFront) {
+    if (!m_bShowOnModal) {
+        // stays hidden
+    } else if (m_bBringToFront) {
         BringToFront();
     } else {
         ::ShowWindow(m_hWnd, SW_SHOWNA);

@@ -82,6 +82,9 @@ public:
     // Not owned; null restores the default shadow painter.
     void SetShadowPaintHook(IShadowPaintHook* hook) { m_shadow.SetPaintHook(hook); }
     void SetBringToFront(bool bFront) { m_bBringToFront = bFront; }
+    // Off: `DoModal` runs the loop without ever showing the window, for a
+    // window that decides while it initialises to work unseen until it ends.
+    void SetShowOnModal(bool bShow) { m_bShowOnModal = bShow; }
     void SetPaintOverlay(bool bOverlay) { m_bPaintOverlay = bOverlay; }
     void SetLayeredAlpha(BYTE alpha) { m_byAlpha = alpha; }
     void SetSuppressFullDrag(bool bSuppress) { m_bSuppressFullDrag = bSuppress; }
@@ -156,6 +159,7 @@ private:
     CVxShadowWnd m_shadow;
     bool m_bShadowEnabled = true;
     bool m_bBringToFront = true;
+    bool m_bShowOnModal = true;
     bool m_bPaintOverlay = true;
     BYTE m_byAlpha = 255;
     bool m_bFirstShow = true;
