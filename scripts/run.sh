@@ -41,9 +41,13 @@ cleanup() {
 trap cleanup EXIT
 
 "$root/scripts/wine-run.sh" --init
+# Each demo starts afresh: without the product an earlier run installed (the
+# installer would only offer to open it) and with this run's reports only.
+rm -rf "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf"
+: > "$TORVA_SERVICES_DIR/reports.jsonl"
 # The file name carries the channel: company 240, try number 12, version 1.0.0.1.
 exe="$demo/TorvaPDF_Setup_240_12_1.0.0.1.exe"
-cp "$root/dist/x86_64/setup.exe" "$exe"
+cp "$build/setup.exe" "$exe"  # this build's own copy: its keys match its services
 echo "== starting the installer ($exe) on display $DISPLAY"
 "$root/scripts/wine-run.sh" "$exe" &
 setup_pid=$!
@@ -84,8 +88,8 @@ for r in sorted(rows, key=lambda r: r["received_at"]):
     i = r["install"]
     print("  %3d %4d %7d  %d/%d" % (i["action"], i["value"], i["elapsed"], i["company"], i["tryno"]))
 PY
-if [ -f "$TORVA_WINEPREFIX/drive_c/Program Files/TorvaPDF/torvapdf_log.txt" ]; then
+if [ -f "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf/torvapdf_log.txt" ]; then
   echo "== the installed product was started as:"
-  cat "$TORVA_WINEPREFIX/drive_c/Program Files/TorvaPDF/torvapdf_log.txt"
+  cat "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf/torvapdf_log.txt"
 fi
 echo "== install log: $(WINEPREFIX=$TORVA_WINEPREFIX /usr/lib/wine/wine64 cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')\\install.log"

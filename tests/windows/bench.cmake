@@ -1,11 +1,15 @@
-# Start to first paint of the main window against a bare Win32 window; a build
-# target, not a test: bench_first_paint.exe [runs] under wine64.
-if(NOT COMMAND torva_skin_rc)
-  return()
-endif()
-add_executable(bench_first_paint WIN32 ${CMAKE_CURRENT_LIST_DIR}/FirstPaintBench.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/data/windows_gui.rc)
-torva_skin_rc(bench_first_paint)
-target_include_directories(bench_first_paint PRIVATE ${CMAKE_SOURCE_DIR}/resources)
-target_link_libraries(bench_first_paint PRIVATE torva_windows)
-target_link_options(bench_first_paint PRIVATE -municode -mconsole)
+# Benchmark (not a test): process start to the first paint of the installer's
+# window against a bare Win32 window, and start to product started, with the
+# real front end against the local services (on their usual ports, so not
+# while the tests run). Run: cmake --build --preset <p> --target bench_startup
+add_executable(bench_startup_exe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp)
+target_link_libraries(bench_startup_exe PRIVATE torva_testenv shell32)
+target_link_options(bench_startup_exe PRIVATE -municode)
+add_custom_target(bench_startup
+  COMMAND ${CMAKE_COMMAND} -E env TORVA_WINEPREFIX=${TORVA_WINEPREFIX}
+          ${CMAKE_SOURCE_DIR}/tools/bench_startup.sh
+          $<TARGET_FILE:bench_startup_exe> $<TARGET_FILE:setup>
+          ${CMAKE_BINARY_DIR}/tools/packets ${TORVA_GENERATED}/deploy.json
+          ${CMAKE_BINARY_DIR}/bench
+  DEPENDS bench_startup_exe setup packet_exe packet_dll torvapdf
+  USES_TERMINAL)

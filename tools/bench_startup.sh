@@ -1,0 +1,36 @@
+#!/bin/sh
+# Benchmark of the front end's start: process start to the first paint of its
+# window against a bare Win32 window, and start to product started, against the
+# local services on their usual ports (so not while the tests run).
+# Usage: bench_startup.sh BENCH_EXE SETUP_EXE PACKETS_DIR DEPLOY_JSON WORK_DIR [runs]
+#   (TORVA_WINEPREFIX as for tests; a private Xvfb when $DISPLAY is unset)
+set -eu
+bench=$1 setup=$2 packets=$3 deploy=$4 work=$5 runs=${6:-7}
+here=$(cd "$(dirname "$0")" && pwd)
+run="$here/../scripts/wine-run.sh"
+py=/usr/bin/python3
+export TORVA_SERVICES_DIR="$work/services"
+mkdir -p "$TORVA_SERVICES_DIR/packets"
+winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+
+svc() { action=$1; shift; "$py" "$here/svcctl.py" "$action" --dir "$TORVA_SERVICES_DIR" "$@"; }
+xvfb=
+stop() {
+  for name in config packet report; do svc stop --name $name >/dev/null 2>&1 || true; done
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap stop EXIT
+svc start --name report --port 18233 -- "$py" "$here/report_service/report_service.py" \
+  --port 18233 --deploy "$deploy" --store "$TORVA_SERVICES_DIR/report_records.jsonl"
+svc start --name packet --port 18232 -- "$py" "$here/packet_service/packet_service.py" \
+  --port 18232 --root "$TORVA_SERVICES_DIR/packets" --docs "$here/packet_service/docs"
+svc start --name config --port 18231 -- "$py" "$here/config_service/config_service.py" \
+  --port 18231 --deploy "$deploy" --configs "$here/config_service/configs"
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY=:88
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 1
+fi
+"$run" --init
+"$run" "$bench" "$(winpath "$setup")" "$packets" "$runs" 2>/dev/null
