@@ -62,23 +62,22 @@ bool PressKeys(const std::string& keys) {
     return testenv::RunLinux({kXdotool, "key", keys});
 }
 
-HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs) {
+HWND FindVisibleWindow(DWORD pid, int width, int height) {
     FindState state{pid, width, height, nullptr};
-    WaitFor(
-        [&] {
-            ::EnumWindows(&FindWindowOfProcess, reinterpret_cast<LPARAM>(&state));
-            return state.found != nullptr;
-        },
-        timeoutMs);
-    if (state.found)
-        ::Sleep(500);  // first paint
+    ::EnumWindows(&FindWindowOfProcess, reinterpret_cast<LPARAM>(&state));
     return state.found;
 }
 
+HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs) {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindVisibleWindow(pid, width, height)) != nullptr; }, timeoutMs);
+    if (found)
+        ::Sleep(500);  // first paint
+    return found;
+}
+
 bool AnyVisibleWindow(DWORD pid) {
-    FindState state{pid, 0, 0, nullptr};
-    ::EnumWindows(&FindWindowOfProcess, reinterpret_cast<LPARAM>(&state));
-    return state.found != nullptr;
+    return FindVisibleWindow(pid, 0, 0) != nullptr;
 }
 
 bool Screenshot(HWND hwnd, const std::string& name) {

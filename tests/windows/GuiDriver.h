@@ -16,7 +16,8 @@ bool TypeText(const std::string& text);
 bool PressKeys(const std::string& keys);
 
 // The first visible top-level window of `pid` whose client size is
-// `width` x `height` (0 for any), waiting up to `timeoutMs`.
+// `width` x `height` (0 for any): now, or waiting up to `timeoutMs`.
+HWND FindVisibleWindow(DWORD pid, int width, int height);
 HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs);
 // Polls `condition` every 100 ms up to `timeoutMs`.
 template <typename Condition>

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiDriver.h"
 #include "base/DeploySettings.h"
 #include "base/KMD5.h"
 #include "base/StringConv.h"
@@ -73,40 +74,14 @@ double NowMs() {
     return now.QuadPart * 1000.0 / frequency.QuadPart;
 }
 
-struct FindState {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND hwnd, LPARAM param) {
-    auto* state = reinterpret_cast<FindState*>(param);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hwnd, &pid);
-    RECT rc;
-    if (pid != state->pid || !::IsWindowVisible(hwnd) || !::GetClientRect(hwnd, &rc) ||
-        rc.right != kWidth || rc.bottom != kHeight)
-        return TRUE;
-    state->found = hwnd;
-    return FALSE;
-}
-
-COLORREF ScreenPixel(HWND hwnd, POINT client) {
-    ::ClientToScreen(hwnd, &client);
-    HDC screen = ::GetDC(nullptr);
-    const COLORREF colour = ::GetPixel(screen, client.x, client.y);
-    ::ReleaseDC(nullptr, screen);
-    return colour;
-}
-
 // Milliseconds from `start` until `painted` holds for the pixel at `point` of
 // the process's main window; negative when it never did within 30 s.
 template <typename Painted>
 double WaitForPaint(DWORD pid, double start, POINT point, Painted painted, HWND* window) {
     while (NowMs() - start < 30000) {
-        FindState state{pid, nullptr};
-        ::EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&state));
-        if (state.found && painted(ScreenPixel(state.found, point))) {
-            *window = state.found;
+        const HWND found = gui::FindVisibleWindow(pid, kWidth, kHeight);
+        if (found && painted(gui::PixelAt(found, point.x, point.y))) {
+            *window = found;
             return NowMs() - start;
         }
         ::Sleep(1);
@@ -240,11 +215,7 @@ int wmain(int argc, wchar_t** argv) {
         double productStarted = -1;
         if (firstPaint >= 0) {
             // The user agrees at once; the run ends with the product's own log.
-            POINT pt = kInstall;
-            ::ClientToScreen(window, &pt);
-            testenv::RunLinux(
-                {"/usr/bin/xdotool", "mousemove", std::to_string(pt.x), std::to_string(pt.y)});
-            testenv::RunLinux({"/usr/bin/xdotool", "click", "1"});
+            gui::ClickAt(window, kInstall.x, kInstall.y);
             const std::wstring log = ProductFolder() + L"\\torvapdf_log.txt";
             while (NowMs() - start < 120000 && !testenv::FileExists(log)) ::Sleep(5);
             if (testenv::FileExists(log))
