@@ -17,6 +17,9 @@ svc() { action=$1; shift; "$py" "$here/svcctl.py" "$action" --dir "$TORVA_SERVIC
 xvfb=
 stop() {
   for name in config packet report; do svc stop --name $name >/dev/null 2>&1 || true; done
+  # The wine server holds our output open: a build tool running this script
+  # would wait for it to time out.
+  WINEPREFIX="$TORVA_WINEPREFIX" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
 }
 trap stop EXIT
