@@ -1,12 +1,9 @@
 #include "InstallerGuiFixture.h"
 
-#include <shlobj.h>
-
 #include <cstdlib>
 
-#include "base/DeploySettings.h"
-#include "base/KMD5.h"
 #include "base/StringConv.h"
+#include "TestChannel.h"
 #include "common/TestEnv.h"
 
 namespace {
@@ -14,43 +11,25 @@ namespace {
 constexpr char kConfigControl[] = "http://127.0.0.1:18231/control/";
 constexpr char kPacketBase[] = "http://127.0.0.1:18232/packets/";
 
-std::wstring BuiltPacket(const char* file) {
-    return testenv::ToWinePath(std::string(TORVA_PACKETS_DIR) + "/" + file);
-}
-
 }  // namespace
-
-std::wstring InstallerGuiFixture::ProductFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, folder);
-    return std::wstring(folder) + L"\\torvapdf\\";
-}
-
-void InstallerGuiFixture::RemoveProduct() {
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, deploy::GetText(deploy::Text::UninstallKey).c_str());
-    testenv::RemoveTree(ProductFolder().substr(0, ProductFolder().size() - 1));
-}
 
 void InstallerGuiFixture::SetUp() {
     m_nCompanyID = 7000 + static_cast<int>(::GetCurrentProcessId() % 500) * 4 +
                    ::testing::UnitTest::GetInstance()->random_seed() % 4;
     static int s_next = 0;
     m_nCompanyID += 2000 * (s_next++ % 4);
-    RemoveProduct();
+    testchannel::RemoveProduct();
     m_strScratch = testenv::MakeScratchDir(L"gui");
 
     // The packets, served by the packet service from its folder.
     const char* services = std::getenv("TORVA_SERVICES_DIR");
     ASSERT_NE(services, nullptr);
-    const std::string root = std::string(services) + "/packets";
-    ::CreateDirectoryW(testenv::ToWinePath(root).c_str(), nullptr);
-    const std::string dir = root + "/gui-" + std::to_string(m_nCompanyID);
-    ::CreateDirectoryW(testenv::ToWinePath(dir).c_str(), nullptr);
-    for (const char* file : {"packet_exe.exe", "packet_dll.dll"}) {
-        ASSERT_TRUE(::CopyFileW(
-            BuiltPacket(file).c_str(),
-            (testenv::ToWinePath(dir) + L"\\" + torva::AnsiToWide(file)).c_str(), FALSE));
-    }
+    const std::string served = "gui-" + std::to_string(m_nCompanyID);
+    m_strConfig = testchannel::ServePackets(m_nCompanyID, kTryno, TORVA_PACKETS_DIR,
+                                            std::string(services) + "/packets/" + served,
+                                            std::string(kPacketBase) + served + "/",
+                                            "%TEMP%\\torva-gui-" + std::to_string(m_nCompanyID));
+    ASSERT_FALSE(m_strConfig.empty()) << "the test packets could not be served";
 
     // The file name carries the channel: company id, try number, version.
     m_strExe = m_strScratch + L"\\TorvaPDF_Setup_" + std::to_wstring(m_nCompanyID) + L"_" +
@@ -65,32 +44,12 @@ void InstallerGuiFixture::TearDown() {
     }
     testenv::HttpRequest(
         "POST", std::string(kConfigControl) + "mode/" + std::to_string(m_nCompanyID), "ok");
-    RemoveProduct();
+    testchannel::RemoveProduct();
     testenv::RemoveTree(m_strScratch);
 }
 
 void InstallerGuiFixture::PublishConfig(const std::string& mode) {
-    const std::string base = std::string(kPacketBase) + "gui-" + std::to_string(m_nCompanyID) + "/";
-    const std::string folder = "%TEMP%\\torva-gui-" + std::to_string(m_nCompanyID);
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<check/>\n<install><company id=\"" +
-        std::to_string(m_nCompanyID) + "\" version=\"7\">\n<tryno id=\"" + std::to_string(kTryno) +
-        "\" version=\"3\" Interval=\"0\" condition=\"\" showprogress=\"1\" title=\"t\">\n"
-        "<dlfile url=\"" +
-        base + "packet_exe.exe\" md5=\"" + Md5FileUpperHex(BuiltPacket("packet_exe.exe")) +
-        "\" moduletype=\"exe\" path=\"" + folder +
-        "\\core.exe\" param=\"/lang:en\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" "
-        "downloadtime=\"120\" condition=\"\" show=\"0\"/>\n"
-        "<dlfile url=\"" +
-        base + "packet_dll.dll\" md5=\"" + Md5FileUpperHex(BuiltPacket("packet_dll.dll")) +
-        "\" moduletype=\"dll\" funcname=\"InstallPacket\" path=\"" + folder +
-        "\\ext.dll\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" downloadtime=\"120\" "
-        "condition=\"\"/>\n"
-        "</tryno>\n</company></install>\n<condition></condition>\n</root>\n";
-    const std::string cid = std::to_string(m_nCompanyID);
-    ASSERT_EQ(testenv::HttpRequest("POST", std::string(kConfigControl) + "config/" + cid, xml),
-              200);
-    ASSERT_EQ(testenv::HttpRequest("POST", std::string(kConfigControl) + "mode/" + cid, mode), 200);
+    ASSERT_TRUE(testchannel::Publish(m_nCompanyID, m_strConfig, mode));
 }
 
 DWORD InstallerGuiFixture::Launch(const std::wstring& commandLine) {
@@ -138,5 +97,5 @@ std::vector<int> InstallerGuiFixture::ReportedActions() const {
 }
 
 std::string InstallerGuiFixture::ProductLog() const {
-    return testenv::ReadFileBytes(ProductFolder() + L"torvapdf_log.txt");
+    return testenv::ReadFileBytes(testchannel::ProductFolder() + L"torvapdf_log.txt");
 }

@@ -31,11 +31,10 @@ protected:
     std::vector<int> ReportedActions() const;
     // The product's own log: how it was started; empty when it never ran.
     std::string ProductLog() const;
-    static std::wstring ProductFolder();
-    static void RemoveProduct();
 
     int m_nCompanyID = 0;
     std::wstring m_strScratch;
     std::wstring m_strExe;
+    std::string m_strConfig;
     torva::unique_process m_hProcess;
 };

@@ -7,7 +7,6 @@
 // bench_startup_exe.exe SETUP_EXE PACKETS_DIR [runs]  (local services running)
 // bench_startup_exe.exe --bare                         (the reference window)
 
-#include <shlobj.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -17,8 +16,7 @@
 #include <vector>
 
 #include "GuiDriver.h"
-#include "base/DeploySettings.h"
-#include "base/KMD5.h"
+#include "TestChannel.h"
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
 #include "common/TestEnv.h"
@@ -31,7 +29,6 @@ constexpr COLORREF kBareColour = RGB(18, 160, 90);
 constexpr POINT kInstall = {340, 298};      // the install button of the start page
 constexpr POINT kInstallSkin = {240, 290};  // a point of it that its label leaves blue
 constexpr int kTryno = 12;
-constexpr char kConfigControl[] = "http://127.0.0.1:18231/control/";
 constexpr char kPacketBase[] = "http://127.0.0.1:18232/packets/";
 
 LRESULT CALLBACK BareProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,51 +108,6 @@ void End(torva::unique_process& process) {
     process.reset();
 }
 
-std::wstring ProductFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, folder);
-    return std::wstring(folder) + L"\\torvapdf";
-}
-
-void RemoveProduct() {
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, deploy::GetText(deploy::Text::UninstallKey).c_str());
-    testenv::RemoveTree(ProductFolder());
-}
-
-// The configuration of `companyId`: the two test packets of PACKETS_DIR,
-// served by the packet service from its folder.
-bool Publish(int companyId, const std::string& packetsDir, const std::string& servedDir) {
-    const std::string folder = servedDir + "/bench-" + std::to_string(companyId);
-    ::CreateDirectoryW(testenv::ToWinePath(servedDir).c_str(), nullptr);
-    ::CreateDirectoryW(testenv::ToWinePath(folder).c_str(), nullptr);
-    std::string entries;
-    for (const char* file : {"packet_exe.exe", "packet_dll.dll"}) {
-        const std::wstring source = testenv::ToWinePath(packetsDir + "/" + file);
-        if (!::CopyFileW(source.c_str(), testenv::ToWinePath(folder + "/" + file).c_str(), FALSE))
-            return false;
-        const bool exe = std::string(file).find(".exe") != std::string::npos;
-        entries += std::string("<dlfile url=\"") + kPacketBase + "bench-" +
-                   std::to_string(companyId) + "/" + file + "\" md5=\"" + Md5FileUpperHex(source) +
-                   "\" moduletype=\"" + (exe ? "exe" : "dll") +
-                   (exe ? "\" param=\"/lang:en" : "\" funcname=\"InstallPacket") +
-                   "\" path=\"%TEMP%\\torva-bench-" + std::to_string(companyId) + "\\" +
-                   (exe ? "core.exe" : "ext.dll") +
-                   "\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" downloadtime=\"120\" "
-                   "condition=\"\" show=\"0\"/>\n";
-    }
-    const std::string cid = std::to_string(companyId);
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<check/>\n"
-        "<install><company id=\"" +
-        cid + "\" version=\"7\">\n<tryno id=\"" + std::to_string(kTryno) +
-        "\" version=\"3\" Interval=\"0\" condition=\"\" showprogress=\"1\" "
-        "title=\"t\">\n" +
-        entries + "</tryno>\n</company></install>\n<condition></condition>\n</root>\n";
-    return testenv::HttpRequest("POST", std::string(kConfigControl) + "config/" + cid, xml) ==
-               200 &&
-           testenv::HttpRequest("POST", std::string(kConfigControl) + "mode/" + cid, "ok") == 200;
-}
-
 double Median(std::vector<double> values) {
     if (values.empty())
         return 0;
@@ -198,8 +150,12 @@ int wmain(int argc, wchar_t** argv) {
 
         // The front end of a fresh channel, named as users download it.
         const int companyId = 30000 + static_cast<int>(::GetCurrentProcessId() % 1000) * 10 + i;
-        RemoveProduct();
-        if (!Publish(companyId, packetsDir, std::string(services) + "/packets")) {
+        testchannel::RemoveProduct();
+        const std::string served = "bench-" + std::to_string(companyId);
+        const std::string config = testchannel::ServePackets(
+            companyId, kTryno, packetsDir, std::string(services) + "/packets/" + served,
+            std::string(kPacketBase) + served + "/", "%TEMP%\\torva-" + served);
+        if (!testchannel::Publish(companyId, config)) {
             std::fprintf(stderr, "the configuration service did not take the configuration\n");
             return 1;
         }
@@ -216,7 +172,7 @@ int wmain(int argc, wchar_t** argv) {
         if (firstPaint >= 0) {
             // The user agrees at once; the run ends with the product's own log.
             gui::ClickAt(window, kInstall.x, kInstall.y);
-            const std::wstring log = ProductFolder() + L"\\torvapdf_log.txt";
+            const std::wstring log = testchannel::ProductFolder() + L"torvapdf_log.txt";
             while (NowMs() - start < 120000 && !testenv::FileExists(log)) ::Sleep(5);
             if (testenv::FileExists(log))
                 productStarted = NowMs() - start;
@@ -237,7 +193,7 @@ int wmain(int argc, wchar_t** argv) {
         if (productStarted >= 0)
             whole.push_back(productStarted);
     }
-    RemoveProduct();
+    testchannel::RemoveProduct();
     testenv::RemoveTree(scratch);
 
     const double bareMs = Median(bare);

@@ -3,7 +3,7 @@
 # real front end against the local services (on their usual ports, so not
 # while the tests run). Run: cmake --build --preset <p> --target bench_startup
 add_executable(bench_startup_exe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GuiDriver.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/GuiDriver.cpp ${CMAKE_CURRENT_LIST_DIR}/TestChannel.cpp)
 target_compile_definitions(bench_startup_exe PRIVATE TORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")
 target_link_libraries(bench_startup_exe PRIVATE torva_testenv shell32)
 target_link_options(bench_startup_exe PRIVATE -municode)

@@ -7,6 +7,7 @@ endif()
 torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuiDriver.cpp
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiFixture.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/TestChannel.cpp
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MainWindowInProcessTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/data/windows_gui.rc)

@@ -229,13 +229,10 @@ INT_PTR CVxDialogViewImplEx::DoModal(bool bUseRect, const RECT* rc) {
     s_pCurrentModal = this;
     if (!bUseRect)
         CenterWindow(owner);
-    if (!m_bShowOnModal) {
-        // stays hidden
-    } else if (m_bBringToFront) {
+    if (m_bShowOnModal && m_bBringToFront)
         BringToFront();
-    } else {
+    else if (m_bShowOnModal)
         ::ShowWindow(m_hWnd, SW_SHOWNA);
-    }
     OnBeforeModalLoop();
     const INT_PTR result = RunModalLoop();
 
