@@ -1,7 +1,9 @@
-# The shipped executables: format, subsystem, manifest and imports.
-foreach(_arch i686 x86_64)
-  add_test(NAME package.${_arch}
-    COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check_exe.py
-            ${CMAKE_SOURCE_DIR}/dist/${_arch}/setup.exe ${_arch})
-  set_tests_properties(package.${_arch} PROPERTIES LABELS package)
-endforeach()
+# The shipped executables: format, subsystem, manifest and imports. The i686
+# copy in dist/ is the shipped one (test.sh builds it first); the x86_64 check
+# reads this build's own executable, since only release builds fill dist/.
+add_test(NAME package.i686
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check_exe.py
+          ${CMAKE_SOURCE_DIR}/dist/i686/setup.exe i686)
+add_test(NAME package.x86_64
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check_exe.py $<TARGET_FILE:setup> x86_64)
+set_tests_properties(package.i686 package.x86_64 PROPERTIES LABELS package)
