@@ -82,11 +82,11 @@ void KDetectorMainDlg::OnInitDialog() {
     ::SetWindowTextW(hwnd, Text(kStrInstallerName).c_str());
     for (UINT box : {kCheckAssociate, kCheckConverter, kCheckEbook}) SetElementCheck(box, true);
     SetElementAttribute(kFailureImage, "skin", "mainbg_banner0");
-    if (GetElevationShell().IsAdministrator())
-        m_tray.Add(hwnd);
+    m_bTrayWanted = GetElevationShell().IsAdministrator();
 
     if (IsProductInstalled()) {
         SetShowOnModal(false);
+        AddTrayIcon();
         if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
                            Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
             LaunchProduct();
@@ -95,20 +95,37 @@ void KDetectorMainDlg::OnInitDialog() {
         return;
     }
 
-    StartWorker();
+    // A window that is shown starts the worker after its first frame
+    // (OnFirstFrame): the worker's first moments load libraries and start
+    // threads, which would hold that frame back.
+    if (torva::IsSilent())
+        StartWorker();
     m_strDefaultInstallPath = DefaultInstallPath();
     m_edit.Create(hwnd, VxFontPool::Instance().GetDefaultFont(), installpath::kMaxLength,
                   m_strDefaultInstallPath);
 
     if (torva::IsSilent()) {
         SetShowOnModal(false);
+        AddTrayIcon();
         ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
     } else if (m_cmdLine.HasKey(L"fast_install")) {
         StartInstall();
     }
 }
 
+void KDetectorMainDlg::OnFirstFrame() {
+    StartWorker();
+    AddTrayIcon();
+}
+
+void KDetectorMainDlg::AddTrayIcon() {
+    if (m_bTrayWanted && !m_tray.IsAdded())
+        m_tray.Add(GetHwnd());
+}
+
 void KDetectorMainDlg::StartWorker() {
+    if (m_hWorker)
+        return;
     KInstallWorkerState& state = m_workerState;
     state.hWnd = GetHwnd();
     state.nCompanyID = m_nCompanyID;
@@ -243,7 +260,9 @@ void KDetectorMainDlg::OnDrawOverlay(HDC hdc, HRGN) {
 
 void KDetectorMainDlg::ConfirmClose() {
     if (IsElementVisible(kProgressPage)) {
-        // The install goes on behind the tray icon.
+        // The install goes on behind the tray icon (added here at the latest:
+        // it is the only way back to the window).
+        AddTrayIcon();
         ::ShowWindow(GetHwnd(), SW_HIDE);
         m_tray.ShowBalloon(Text(kStrInstalling), Text(kStrProductName));
         return;

@@ -36,11 +36,13 @@ protected:
     bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
     void OnDrawOverlay(HDC hdc, HRGN hrgnUpdate) override;
+    void OnFirstFrame() override;
     // The install-folder edit paints itself: the host's back buffer stays off it.
     DWORD GetWndStyle(DWORD dwStyle) override { return dwStyle | WS_CLIPCHILDREN; }
 
 private:
     void OnInitDialog();
+    void AddTrayIcon();
     void OnClick(UINT elementId);
     void OnTimer(UINT_PTR timerId);
     void OnPathChecked(int code);
@@ -84,5 +86,9 @@ private:
     bool m_bSettingsExpanded = false;
     bool m_bBannerFlag = false;
     KTrayIcon m_tray;
+    // An administrator's run has the notification icon; a shown window adds it
+    // after its first frame (the shell takes tens of milliseconds to answer),
+    // as it starts its worker then.
+    bool m_bTrayWanted = false;
     KInstallPathEdit m_edit;
 };

@@ -81,22 +81,23 @@ bool KTrayIcon::Add(HWND owner) {
     m_data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     m_data.uCallbackMessage = UM_TRAY_NOTIFY;
     m_data.hIcon = m_hIcon.get();
-    CopyCut(m_data.szTip, StringOf(kTipString));
+    CopyCut(m_data.szTip, m_strStateTip.empty() ? StringOf(kTipString) : m_strStateTip);
     m_bAdded = g_pNotify(NIM_ADD, &m_data) != FALSE;
     return m_bAdded;
 }
 
 bool KTrayIcon::SetState(int state, int percent) {
-    if (!m_bAdded)
-        return false;
     if (state < m_nHighestState)
-        return true;
+        return m_bAdded;
     m_nHighestState = state;
     for (const StateText& entry : kStateTexts) {
-        if (entry.nState != state)
-            continue;
-        CopyCut(m_data.szTip, FillPercent(StringOf(entry.nStringId), percent));
+        if (entry.nState == state)
+            m_strStateTip = FillPercent(StringOf(entry.nStringId), percent);
     }
+    // Without the icon the state is kept: an icon added later starts with it.
+    if (!m_bAdded)
+        return false;
+    CopyCut(m_data.szTip, m_strStateTip);
     m_data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     return g_pNotify(NIM_MODIFY, &m_data) != FALSE;
 }

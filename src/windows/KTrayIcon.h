@@ -36,7 +36,8 @@ public:
     // Adds the icon (icon resource 200, tip string 1001); true when the shell took it.
     bool Add(HWND owner);
     // Moves the tip to `state` unless a later state was shown already (that
-    // counts as done); false when there is no icon or the shell refused.
+    // counts as done); false when there is no icon or the shell refused. A
+    // state set before the icon exists becomes the tip it is added with.
     bool SetState(int state, int percent);
     bool ShowBalloon(const std::wstring& text, const std::wstring& title);
     void Remove();
@@ -52,4 +53,5 @@ private:
     torva::unique_hicon m_hIcon;
     bool m_bAdded = false;
     int m_nHighestState = 0;
+    std::wstring m_strStateTip;  // text of the highest state; empty before the first
 };

@@ -78,6 +78,20 @@ TEST_F(TrayIconTest, WithoutTheIconNothingReachesTheShell) {
     EXPECT_TRUE(g_calls.empty());
 }
 
+// The window adds its icon only after its first frame; states that came
+// before must not be lost, and must still only move forward.
+TEST_F(TrayIconTest, StateSetBeforeTheIconIsTheTipItIsAddedWith) {
+    KTrayIcon tray;
+    EXPECT_FALSE(tray.SetState(traystate::kDownloading, 40));
+    EXPECT_FALSE(tray.SetState(traystate::kDownloaded, 0));
+    EXPECT_FALSE(tray.SetState(traystate::kDownloading, 60));  // behind: ignored
+    EXPECT_TRUE(g_calls.empty());
+    ASSERT_TRUE(tray.Add(nullptr));
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].dwMessage, static_cast<DWORD>(NIM_ADD));
+    EXPECT_STREQ(g_calls[0].data.szTip, L"下载完成，准备安装");
+}
+
 TEST_F(TrayIconTest, RemovedWithTheWindow) {
     {
         KTrayIcon tray;

@@ -23,6 +23,14 @@ namespace {
 constexpr wchar_t kHostClassName[] = L"VxDialogViewEx";
 // Width of the sizing border of resizable windows, in client pixels.
 constexpr int kResizeBorder = 4;
+// The host's own timer: the window's first frame is on the screen. Its id is
+// far above the ids windows give their own timers. Timer messages come only
+// when the queue is otherwise empty, so the thread has gone idle once and the
+// frame has been handed to the display by then. A window shown but never
+// painted (covered entirely) gets there after the longer delay.
+constexpr UINT_PTR kFirstFrameTimer = 0x7F01;
+constexpr UINT kFirstFrameDelayMs = 20;
+constexpr UINT kFirstFrameUnpaintedMs = 500;
 
 // DPI_AWARENESS_CONTEXT values, declared here because the Windows 7 headers lack them.
 using DpiContext = HANDLE;
@@ -133,6 +141,8 @@ HWND CVxDialogViewImplEx::Create(HWND owner, const RECT* rc) {
         return nullptr;
     if (m_hWnd)
         ::DestroyWindow(m_hWnd);
+    m_bFirstFramePainted = false;
+    m_bFirstFrameShown = false;
     const VxLayerInfo& layer = m_layout.Layer();
     RECT rcWindow = rc ? *rc : RECT{0, 0, layer.m_nWidth, layer.m_nHeight};
     if (rcWindow.right - rcWindow.left < layer.m_nMinWidth) {
@@ -233,6 +243,8 @@ INT_PTR CVxDialogViewImplEx::DoModal(bool bUseRect, const RECT* rc) {
         BringToFront();
     else if (m_bShowOnModal)
         ::ShowWindow(m_hWnd, SW_SHOWNA);
+    if (m_bShowOnModal && !m_bFirstFramePainted)
+        ::SetTimer(m_hWnd, kFirstFrameTimer, kFirstFrameUnpaintedMs, nullptr);
     OnBeforeModalLoop();
     const INT_PTR result = RunModalLoop();
 
@@ -320,6 +332,11 @@ LRESULT CALLBACK CVxDialogViewImplEx::WindowProc(HWND hwnd, UINT message, WPARAM
     }
     if (!self)
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_TIMER && wParam == kFirstFrameTimer) {
+        ::KillTimer(hwnd, kFirstFrameTimer);
+        self->FinishFirstFrame();
+        return 0;
+    }
     LRESULT result = 0;
     if (self->ProcessWindowMessage(hwnd, message, wParam, lParam, result))
         return result;
@@ -349,7 +366,10 @@ LRESULT CVxDialogViewImplEx::HostWindowProc(UINT message, WPARAM wParam, LPARAM 
         case WM_MOVING:
         case WM_EXITSIZEMOVE:
         case WM_WINDOWPOSCHANGED:
-            if (m_bShadowEnabled)
+            // The shadow joins after the window's first frame (its own layered
+            // update would hold that frame back); until then only the
+            // window's end concerns it.
+            if (m_bShadowEnabled && (m_bFirstFrameShown || message == WM_DESTROY))
                 m_shadow.OnHostMessage(message, wParam, lParam);
             break;
         default:
@@ -616,6 +636,12 @@ void CVxDialogViewImplEx::OnSize(WPARAM wParam) {
 
 void CVxDialogViewImplEx::OnPaint(HDC printDc) {
     const bool bLayered = IsLayered();
+    // A layered window's first frame is painted while it is being shown.
+    if (!printDc && !m_bFirstFramePainted &&
+        (::IsWindowVisible(m_hWnd) || (bLayered && !m_bFirstShow))) {
+        m_bFirstFramePainted = true;
+        ::SetTimer(m_hWnd, kFirstFrameTimer, kFirstFrameDelayMs, nullptr);
+    }
     RECT rcClient;
     ::GetClientRect(m_hWnd, &rcClient);
     m_canvas.Resize(rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
@@ -662,6 +688,15 @@ void CVxDialogViewImplEx::OnPaint(HDC printDc) {
     if (!printDc && m_bShadowEnabled && m_shadow.IsVisible())
         m_shadow.Update();
     m_canvas.EndFrame();
+}
+
+void CVxDialogViewImplEx::FinishFirstFrame() {
+    if (m_bFirstFrameShown)
+        return;
+    m_bFirstFrameShown = true;
+    if (m_bShadowEnabled)
+        m_shadow.Update();
+    OnFirstFrame();
 }
 
 // ---------------------------------------------------------------- mouse site

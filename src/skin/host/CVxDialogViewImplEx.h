@@ -108,6 +108,11 @@ protected:
     virtual void OnDrawOverlay(HDC hdc, HRGN hrgnUpdate);
     virtual void OnBeforePresent(HDC hdc);
     virtual void OnAfterCreate() {}
+    // Once, shortly after the first frame of the visible window is on the
+    // screen (the drop shadow has just joined it), or half a second after the
+    // modal show when nothing could be painted: for work the user need not
+    // wait for before seeing the window. A window never shown never gets it.
+    virtual void OnFirstFrame() {}
     virtual void OnBeforeModalLoop() {}
     virtual INT_PTR RunModalLoop();
 
@@ -129,6 +134,7 @@ private:
     bool HandleFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void OnPaint(HDC printDc);
+    void FinishFirstFrame();
     void OnSize(WPARAM wParam);
     LRESULT OnNcHitTest(LPARAM lParam);
     void OnGetMinMaxInfo(MINMAXINFO* info);
@@ -163,6 +169,8 @@ private:
     bool m_bPaintOverlay = true;
     BYTE m_byAlpha = 255;
     bool m_bFirstShow = true;
+    bool m_bFirstFramePainted = false;  // the first paint of the visible window began
+    bool m_bFirstFrameShown = false;    // ... and reached the screen; the shadow follows from here
     bool m_bSuppressFullDrag = false;
     BOOL m_bSavedFullDrag = TRUE;
     bool m_bEnded = false;
