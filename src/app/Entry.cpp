@@ -1,6 +1,5 @@
 #include "app/Entry.h"
 
-#include <curl/curl.h>  // brings winsock2.h, which must precede windows.h
 #include <commctrl.h>
 
 #include "resource.h"
@@ -60,7 +59,10 @@ int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int /*showComman
     // Before anything can load a library: never from the folder of a downloaded file.
     torva::HardenDllSearchPath();
 
-    curl_global_init(CURL_GLOBAL_ALL);
+    // The transfer library sets itself up at the first transfer (net/CurlGlobal),
+    // and the uploads wait until the main window is on the screen (it resumes
+    // them): neither holds back the first frame.
+    KInstallTool::ReportMgr::Instance().Hold();
     KAppModule::Instance().Init(instance);
     ::DefWindowProcW(nullptr, 0, 0, 0);
     InitCommonControlsBars();

@@ -7,7 +7,7 @@
 #include "base/StringConv.h"
 #include "net/ApplyProxy.h"
 #include "net/CDownloadFile.h"
-#include "net/CurlHandle.h"
+#include "net/CurlGlobal.h"
 #include "net/DownloadCodes.h"
 #include "net/DownloadTimings.h"
 
@@ -51,7 +51,7 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 // The transfer of DownloadFile; the libcurl result, or the HTTP status when
 // the transfer went well with a status other than 200.
 int RunTransfer(const std::string& url, CDownloadFile& sink, long timeLimitSeconds) {
-    torva::unique_curl curl(curl_easy_init());
+    torva::unique_curl curl = torva::NewCurlEasy();
     torva::unique_curl_slist headers;
     if (!curl) return CURLE_FAILED_INIT;
     if (!MakeRequestHeaders(headers)) return CURLE_OUT_OF_MEMORY;
@@ -113,7 +113,7 @@ int GetDownloadFileLength(KDownloadJob& job, int* transferCode) {
 
     const std::string url = torva::WideToAnsi(job.strUrl);
     std::string headerText;
-    torva::unique_curl curl(curl_easy_init());
+    torva::unique_curl curl = torva::NewCurlEasy();
     torva::unique_curl_slist headers;
     CURLcode rc = curl ? CURLE_OK : CURLE_FAILED_INIT;
     if (rc == CURLE_OK && !MakeRequestHeaders(headers)) rc = CURLE_OUT_OF_MEMORY;
@@ -150,7 +150,7 @@ int DownloadFile(const std::wstring& url, const std::wstring& path, int* transfe
         KDownloadJob probe;
         probe.strUrl = url;
         probe.strPath = path;
-        probe.curl.reset(curl_easy_init());
+        probe.curl = torva::NewCurlEasy();
         int probeCode = 0;
         if (GetDownloadFileLength(probe, &probeCode) == download::kOk)
             sink.SetTotalSize(static_cast<int>(probe.nContentLength));

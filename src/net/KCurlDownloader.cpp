@@ -6,6 +6,7 @@
 
 #include "base/StringConv.h"
 #include "net/CDownloadFile.h"
+#include "net/CurlGlobal.h"
 #include "net/Download.h"
 #include "net/DownloadCodes.h"
 #include "net/DownloadTimings.h"
@@ -85,7 +86,7 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
     job.strUrl = url;
     job.strPath = path;
     job.pCallback = callback;
-    job.curl.reset(curl_easy_init());
+    job.curl = torva::NewCurlEasy();
     if (!job.curl) return download::kNoTransferHandle;
 
     LogLine("DownloadControl -- Start");

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/StringConv.h"
-#include "net/CurlHandle.h"
+#include "net/CurlGlobal.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ size_t AppendChunk(char* data, size_t size, size_t count, void* target) {
 long PostData(const std::wstring& url, const void* body, size_t bodySize, long connectTimeoutSec,
               long totalTimeoutSec, std::vector<unsigned char>& response) {
     const std::string ansiUrl = torva::WideToAnsi(url);
-    torva::unique_curl curl(curl_easy_init());
+    torva::unique_curl curl = torva::NewCurlEasy();
     if (!curl)
         return kHttpStatusNone;
     torva::unique_curl_slist headers;

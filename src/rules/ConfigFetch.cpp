@@ -1,7 +1,7 @@
 #include "rules/ConfigFetch.h"
 
 #include "net/ApplyProxy.h"
-#include "net/CurlHandle.h"
+#include "net/CurlGlobal.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
 
 bool FetchConfigBody(const std::string& url, std::string& body) {
     body.clear();
-    torva::unique_curl curl(curl_easy_init());
+    torva::unique_curl curl = torva::NewCurlEasy();
     if (!curl) return false;
     torva::unique_curl_slist headers;
     if (!torva::AppendHeader(headers, "Content-Type: application/octet-stream") ||

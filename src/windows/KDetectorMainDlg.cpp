@@ -9,6 +9,7 @@
 #include "base/StringConv.h"
 #include "install/InstallMessages.h"
 #include "install/ProcessLauncher.h"
+#include "report/ReportMgr.h"
 #include "skin/element/VxNotify.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxString.h"
@@ -87,6 +88,7 @@ void KDetectorMainDlg::OnInitDialog() {
     if (IsProductInstalled()) {
         SetShowOnModal(false);
         AddTrayIcon();
+        ResumeReports();
         if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
                            Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
             LaunchProduct();
@@ -95,11 +97,14 @@ void KDetectorMainDlg::OnInitDialog() {
         return;
     }
 
-    // A window that is shown starts the worker after its first frame
-    // (OnFirstFrame): the worker's first moments load libraries and start
-    // threads, which would hold that frame back.
-    if (torva::IsSilent())
+    // A window that is shown starts the worker and lets the held report
+    // uploads go after its first frame (OnFirstFrame): the worker's first
+    // moments and the uploads load libraries and start threads, which would
+    // hold that frame back.
+    if (torva::IsSilent()) {
+        ResumeReports();
         StartWorker();
+    }
     m_strDefaultInstallPath = DefaultInstallPath();
     m_edit.Create(hwnd, VxFontPool::Instance().GetDefaultFont(), installpath::kMaxLength,
                   m_strDefaultInstallPath);
@@ -114,8 +119,13 @@ void KDetectorMainDlg::OnInitDialog() {
 }
 
 void KDetectorMainDlg::OnFirstFrame() {
+    ResumeReports();
     StartWorker();
     AddTrayIcon();
+}
+
+void KDetectorMainDlg::ResumeReports() {
+    KInstallTool::ReportMgr::Instance().Resume();
 }
 
 void KDetectorMainDlg::AddTrayIcon() {

@@ -43,6 +43,9 @@ protected:
 private:
     void OnInitDialog();
     void AddTrayIcon();
+    // The entry holds the report uploads until the window is on the screen
+    // (or known to stay hidden); this lets them go.
+    void ResumeReports();
     void OnClick(UINT elementId);
     void OnTimer(UINT_PTR timerId);
     void OnPathChecked(int code);

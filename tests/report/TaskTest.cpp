@@ -270,6 +270,47 @@ TEST(AsynTaskMgr, DestroyingTheManagerWaitsLikeClear) {
     EXPECT_EQ(log.releases, 1);
 }
 
+// The front end holds its uploads until its window is on the screen: held
+// tasks wait without a thread, start at Resume, and are never lost.
+TEST(AsynTaskMgr, HeldTasksStartAtResume) {
+    TaskLog first, second, afterwards;
+    KAsynTaskMgr mgr;
+    mgr.Hold();
+    mgr.AddTask(new ProbeTask(first));
+    mgr.AddTask(new ProbeTask(second));
+    ::Sleep(100);
+    EXPECT_EQ(first.runs, 0);
+    EXPECT_EQ(second.runs, 0);
+    EXPECT_EQ(mgr.ItemCount(), 0u) << "a held task has no thread yet";
+    mgr.Resume();
+    ASSERT_TRUE(WaitUntil(first.runs, 1));
+    ASSERT_TRUE(WaitUntil(second.runs, 1));
+    mgr.AddTask(new ProbeTask(afterwards));  // no longer held
+    ASSERT_TRUE(WaitUntil(afterwards.runs, 1));
+    mgr.Clear();
+    for (const TaskLog* log : {&first, &second, &afterwards}) EXPECT_EQ(log->destroyed, 1);
+}
+
+TEST(AsynTaskMgr, ClearRunsTheHeldTasksBeforeItWaits) {
+    TaskLog held;
+    {
+        KAsynTaskMgr mgr;
+        mgr.Hold();
+        mgr.AddTask(new ProbeTask(held));
+        mgr.Clear();
+        EXPECT_EQ(held.runs, 1);
+        EXPECT_EQ(held.releases, 1);
+    }
+    TaskLog atExit;
+    {
+        KAsynTaskMgr mgr;
+        mgr.Hold();
+        mgr.AddTask(new ProbeTask(atExit));
+    }  // the destructor clears
+    EXPECT_EQ(atExit.runs, 1);
+    EXPECT_EQ(atExit.destroyed, 1);
+}
+
 TEST(ReportMgr, OneInstancePerProcess) {
     KInstallTool::ReportMgr* fromOtherThread = nullptr;
     std::thread([&] { fromOtherThread = &KInstallTool::ReportMgr::Instance(); }).join();

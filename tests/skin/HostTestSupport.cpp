@@ -73,6 +73,12 @@ void RecordingDialog::OpenLink(const std::wstring& href) {
     m_links.push_back(href);
 }
 
+void RecordingDialog::OnFirstFrame() {
+    ++m_nFirstFrames;
+    HWND shadow = ::FindWindowW(L"VxShadowWndClass", nullptr);
+    m_bShadowAtFirstFrame = shadow && ::IsWindowVisible(shadow);
+}
+
 void RecordingDialog::OnBeforeModalLoop() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -45,12 +45,17 @@ public:
     HWND ShownWindow() const { return m_hShown.load(); }
     // Element rectangles captured before the modal loop, in client pixels.
     RECT ElementRect(UINT id) const;
+    // Times the host reported its first frame on the screen, and whether the
+    // drop shadow was showing by then.
+    int FirstFrames() const { return m_nFirstFrames.load(); }
+    bool ShadowShownAtFirstFrame() const { return m_bShadowAtFirstFrame.load(); }
 
 protected:
     bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
     void OpenLink(const std::wstring& href) override;
     void OnBeforeModalLoop() override;
+    void OnFirstFrame() override;
 
 private:
     mutable std::mutex m_mutex;
@@ -58,6 +63,8 @@ private:
     std::vector<std::wstring> m_links;
     std::map<UINT, RECT> m_rects;
     std::atomic<HWND> m_hShown{nullptr};
+    std::atomic<int> m_nFirstFrames{0};
+    std::atomic<bool> m_bShadowAtFirstFrame{false};
 };
 
 // Runs xdotool (a Linux program Wine starts directly) with the arguments;

@@ -126,6 +126,7 @@ TEST_F(HostWindow, ButtonLinkCheckAndEscape) {
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_EQ(1, dialog.Commands(IDCANCEL));
     EXPECT_EQ(nullptr, dialog.GetHwnd()) << "the window outlived the modal loop";
+    EXPECT_EQ(1, dialog.FirstFrames()) << "hovers and presses repainted; the first frame is once";
 }
 
 TEST_F(HostWindow, EnterEndsWithOk) {
@@ -148,7 +149,8 @@ TEST_F(HostWindow, ModalLoopWithoutShowingTheWindow) {
     std::thread driver([&] {
         HWND hwnd = nullptr;
         for (int i = 0; i < 100 && !(hwnd = dialog.ShownWindow()); ++i) ::Sleep(50);
-        for (int i = 0; hwnd && i < 20; ++i) {
+        // Longer than the host's wait for a shown window that never painted.
+        for (int i = 0; hwnd && i < 32; ++i) {
             if (::IsWindowVisible(hwnd))
                 bEverVisible = true;
             ::Sleep(25);
@@ -160,6 +162,7 @@ TEST_F(HostWindow, ModalLoopWithoutShowingTheWindow) {
     driver.join();
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_FALSE(bEverVisible);
+    EXPECT_EQ(0, dialog.FirstFrames()) << "a window never shown has no first frame";
 }
 
 TEST_F(HostWindow, HeaderDragsExceptOnItsButtons) {
@@ -276,6 +279,10 @@ TEST_F(HostWindow, LayeredWindowPaintsGdiplusTextAndShadow) {
         ASSERT_TRUE(Xdo(L"key Escape"));
     });
     EXPECT_EQ(IDCANCEL, result);
+    // The shadow joined at the first frame, which came once however often
+    // the window painted.
+    EXPECT_EQ(1, dialog.FirstFrames());
+    EXPECT_TRUE(dialog.ShadowShownAtFirstFrame());
 }
 
 }  // namespace
