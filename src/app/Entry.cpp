@@ -45,6 +45,7 @@ void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstanc
     }
 
     VxSkin::LoadSkins(instance, IDR_SKINS_XML);
+    VxSkin::WarmUpImageCodecs();
     VxSkin::LoadStyles(instance, IDR_STYLES_XML);
     VxSkin::LoadStringTable(instance, IDR_STRINGS_XML);
     VxSkin::SetDefaultFont(VxSkin::GetString(kDefaultFontStringId), kDefaultFontHeight);

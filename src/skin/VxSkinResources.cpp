@@ -1,6 +1,7 @@
 #include "skin/VxSkinResources.h"
 
 #include "skin/resources/VxFontPool.h"
+#include "skin/resources/VxPngPool.h"
 #include "skin/resources/VxString.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyleTable.h"
@@ -26,6 +27,10 @@ std::wstring GetString(UINT id) {
 
 void SetDefaultFont(const std::wstring& face, int height) {
     VxFontPool::Instance().SetDefaultFont(face, height);
+}
+
+void WarmUpImageCodecs() {
+    VxPngPool::Instance().WarmUpCodecs();
 }
 
 }  // namespace VxSkin

@@ -16,5 +16,8 @@ bool LoadStringTable(HINSTANCE instance, UINT resourceId);
 // Text of string `id`; empty when the table has none.
 std::wstring GetString(UINT id);
 void SetDefaultFont(const std::wstring& face, int height);
+// Loads the image codecs on a background thread while the first window is
+// being built (its first paint would otherwise load them).
+void WarmUpImageCodecs();
 
 }  // namespace VxSkin

@@ -69,6 +69,12 @@ int wmain() {
     }
     ::ShowWindow(hwnd, SW_SHOWNA);
     ::UpdateWindow(hwnd);
+    // The tooltip and the shadow are made once the first frame is on the screen.
+    for (int i = 0; i < 100 && dialog.FirstFrames() == 0; ++i) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        ::Sleep(10);
+    }
     int elements = 0;
     for (const CVxDialog* section :
          {dialog.Layout().Header(), dialog.Layout().Body(), dialog.Layout().Footer()}) {
@@ -110,9 +116,10 @@ int wmain() {
     Print("after the presented repaints", Measure());
     ::DestroyWindow(hwnd);
 
-    // Open and close: layout load, window, tooltip, shadow, back buffer, a
-    // full paint, destruction. Not shown: hiding a shown window costs Wine
-    // seconds of waiting without a window manager.
+    // Open and close: layout load, window, back buffer, a full paint,
+    // destruction. Not shown (so without the tooltip and the shadow, which
+    // come with a first frame on the screen): hiding a shown window costs
+    // Wine seconds of waiting without a window manager.
     Usage firstCycle{};
     constexpr int kCycles = 100;
     for (int i = 0; i < kCycles; ++i) {

@@ -42,6 +42,16 @@ TEST_F(PngPoolTest, EmbeddedImageDecodedAndCached) {
     EXPECT_EQ(image, m_pool.GetPngImage(1617));
 }
 
+// The codec warm-up decodes on its own thread beside the pool's decoding;
+// the pool's destructor waits for it.
+TEST_F(PngPoolTest, WarmUpRunsBesideDecoding) {
+    m_pool.WarmUpCodecs();
+    m_pool.WarmUpCodecs();  // once per pool
+    Gdiplus::Image* image = m_pool.GetPngImage(1617);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 255, 0, 0), PixelOf(image, 4, 2).GetValue());
+}
+
 TEST_F(PngPoolTest, LargeIdIsTheImageOfItsLow16Bits) {
     Gdiplus::Image* image = m_pool.GetPngImage(67153);
     ASSERT_NE(nullptr, image);

@@ -58,6 +58,13 @@ TEST(ResourceLoader, AllResourcesListsTheOneCopy) {
     EXPECT_TRUE(list.empty());
 }
 
+TEST(ResourceLoader, FirstResourceIdOfAType) {
+    EXPECT_EQ(1617u, VxResourceLoader::Instance().FirstResourceId(L"png"));
+    EXPECT_EQ(0u, VxResourceLoader::Instance().FirstResourceId(L"nosuchtype"));
+    VxResourceLoader other(::GetModuleHandleW(L"kernel32.dll"));
+    EXPECT_EQ(0u, other.FirstResourceId(L"png"));
+}
+
 TEST(ResourceLoader, OtherModuleIsSearchedWhenGiven) {
     // kernel32 has no skin resources: the loader must not fall back to the executable.
     VxResourceLoader other(::GetModuleHandleW(L"kernel32.dll"));

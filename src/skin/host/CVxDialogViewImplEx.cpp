@@ -126,7 +126,7 @@ bool CVxDialogViewImplEx::LoadLayoutDocument(std::string_view document) {
     const bool bLoaded = m_layout.Load(document, &m_creator);
     m_mouse.Forget();
     if (bLoaded && m_hWnd) {
-        m_layout.SetContainerWindow(m_hWnd);
+    m_layout.SetContainerWindow(m_hWnd);
         ArrangeLayout();
     }
     return bLoaded;
@@ -164,9 +164,6 @@ HWND CVxDialogViewImplEx::Create(HWND owner, const RECT* rc) {
     if (!m_hWnd)
         return nullptr;
     m_layout.SetContainerWindow(m_hWnd);
-    m_toolTip.Create(m_hWnd);
-    if (m_bShadowEnabled && !layer.m_bChild)
-        m_shadow.Create(m_hWnd);
     ::SendMessageW(m_hWnd, WM_INITDIALOG, 0, 0);
     OnAfterCreate();
     m_bCreated = true;
@@ -694,6 +691,12 @@ void CVxDialogViewImplEx::FinishFirstFrame() {
     if (m_bFirstFrameShown)
         return;
     m_bFirstFrameShown = true;
+    // The tooltip and the shadow are windows of their own; made here, they
+    // do not hold back the first frame.
+    if (!m_toolTip.GetHwnd())
+        m_toolTip.Create(m_hWnd);
+    if (m_bShadowEnabled && !m_layout.Layer().m_bChild && !m_shadow.GetHwnd())
+        m_shadow.Create(m_hWnd);
     if (m_bShadowEnabled)
         m_shadow.Update();
     OnFirstFrame();

@@ -109,9 +109,10 @@ protected:
     virtual void OnBeforePresent(HDC hdc);
     virtual void OnAfterCreate() {}
     // Once, shortly after the first frame of the visible window is on the
-    // screen (the drop shadow has just joined it), or half a second after the
-    // modal show when nothing could be painted: for work the user need not
-    // wait for before seeing the window. A window never shown never gets it.
+    // screen (the tooltip and the drop shadow have just been made), or half a
+    // second after the modal show when nothing could be painted: for work the
+    // user need not wait for before seeing the window. A window never shown
+    // never gets it.
     virtual void OnFirstFrame() {}
     virtual void OnBeforeModalLoop() {}
     virtual INT_PTR RunModalLoop();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 // GDI+ headers use min and max unqualified.
 namespace Gdiplus {
@@ -27,6 +28,8 @@ VxPngPool::VxPngPool() {
 }
 
 VxPngPool::~VxPngPool() {
+    if (m_warmUp.joinable())
+        m_warmUp.join();
     m_images.clear();
     if (m_uGdiplusToken)
         Gdiplus::GdiplusShutdown(m_uGdiplusToken);
@@ -103,4 +106,21 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
     if (scale)
         *scale = entry.fDpiScale;
     return entry.dpi.image.get();
+}
+
+void VxPngPool::WarmUpCodecs() {
+    if (!m_uGdiplusToken || m_warmUp.joinable())
+        return;
+    const UINT id = VxResourceLoader::Instance().FirstResourceId(L"png");
+    if (!id)
+        return;
+    try {
+        m_warmUp = std::thread([id] {
+            std::string bytes;
+            if (VxResourceLoader::Instance().LoadResourceData(L"png", id, bytes))
+                Decode(bytes);
+        });
+    } catch (const std::system_error&) {
+        // No thread: the first paint loads the codecs itself.
+    }
 }

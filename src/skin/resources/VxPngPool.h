@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "base/ComPtr.h"
 
@@ -36,6 +37,11 @@ public:
 
     bool IsGdiplusStarted() const { return m_uGdiplusToken != 0; }
 
+    // Loads the image codecs on a background thread by decoding one embedded
+    // picture (and dropping it), so that the first paint does not wait for
+    // them. Once per pool; the destructor waits for it.
+    void WarmUpCodecs();
+
 private:
     // GDI+ reads an image from its stream lazily, so the stream lives as long as the image.
     struct Decoded {
@@ -53,4 +59,5 @@ private:
 
     ULONG_PTR m_uGdiplusToken = 0;
     std::map<UINT, Entry> m_images;
+    std::thread m_warmUp;  // touches no member: the pool's state stays on its thread
 };

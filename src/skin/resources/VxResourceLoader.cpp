@@ -46,3 +46,16 @@ bool VxResourceLoader::LoadAllResources(const wchar_t* type, UINT id,
         list.push_back(std::move(data));
     return !list.empty();
 }
+
+UINT VxResourceLoader::FirstResourceId(const wchar_t* type) const {
+    UINT first = 0;
+    const auto take = [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
+        if (!IS_INTRESOURCE(name))
+            return TRUE;
+        *reinterpret_cast<UINT*>(param) = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+        return FALSE;  // found: stop
+    };
+    HMODULE module = m_hModule ? m_hModule : ::GetModuleHandleW(nullptr);
+    ::EnumResourceNamesW(module, type, take, reinterpret_cast<LONG_PTR>(&first));
+    return first;
+}

@@ -27,6 +27,9 @@ public:
     // first (this program has only the executable). True when not empty.
     bool LoadAllResources(const wchar_t* type, UINT id, std::vector<std::string>& list) const;
 
+    // Id of the first numbered resource of `type` in the module; 0 when none.
+    UINT FirstResourceId(const wchar_t* type) const;
+
 private:
     HMODULE m_hModule;
 };
