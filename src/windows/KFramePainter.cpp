@@ -27,50 +27,48 @@ void Stroke(Gdiplus::Graphics& graphics, const RECT& rcClient) {
     graphics.DrawPolygon(&pen, corners, 4);
 }
 
-// The 32-bit DIB section selected into `hdc` when it is one and the device
-// context maps logical to pixel coordinates one to one; false otherwise.
-bool TargetDib(HDC hdc, DIBSECTION& dib) {
-    HGDIOBJ bitmap = ::GetCurrentObject(hdc, OBJ_BITMAP);
-    if (!bitmap || ::GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib))
-        return false;
-    POINT viewport{}, window{};
-    return dib.dsBm.bmBits && dib.dsBm.bmBitsPixel == 32 && ::GetMapMode(hdc) == MM_TEXT &&
-           ::GetGraphicsMode(hdc) == GM_COMPATIBLE &&
-           ::GetViewportOrgEx(hdc, &viewport) && ::GetWindowOrgEx(hdc, &window) &&
-           viewport.x == 0 && viewport.y == 0 && window.x == 0 && window.y == 0;
-}
-
 }  // namespace
 
 void DrawFrame(HDC hdc, const RECT& rcClient) {
     if (!VxPngPool::Instance().IsGdiplusStarted())
         return;
-    DIBSECTION dib{};
-    if (!TargetDib(hdc, dib)) {
+    const int width = rcClient.right - rcClient.left;
+    const int height = rcClient.bottom - rcClient.top;
+    if (width <= 0 || height <= 0)
+        return;
+    // GDI+ drawing through a device context is slow (each call copies the
+    // whole area out of the context and back); on a bitmap of its own it is
+    // not. GDI copies the pixels out and back in, which keeps the context's
+    // row order, mapping and clip (the update region) as they are.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, as the GDI+ bitmap below reads it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    VxGdi::unique_hdc memory(::CreateCompatibleDC(hdc));
+    void* bits = nullptr;
+    VxGdi::unique_hbitmap buffer(
+        memory ? ::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+               : nullptr);
+    if (!buffer || !bits) {
         Gdiplus::Graphics graphics(hdc);
         Stroke(graphics, rcClient);
         return;
     }
-    // Straight into the back buffer's pixels: GDI+ drawing through a device
-    // context copies the whole area out of the context and back in.
+    VxGdi::SelectScope selected(memory.get(), buffer.get());
+    ::BitBlt(memory.get(), 0, 0, width, height, hdc, rcClient.left, rcClient.top, SRCCOPY);
     ::GdiFlush();
-    const int width = dib.dsBm.bmWidth;
-    const int height = dib.dsBm.bmHeight;
-    BYTE* scan0 = static_cast<BYTE*>(dib.dsBm.bmBits);
-    INT stride = dib.dsBm.bmWidthBytes;
-    if (dib.dsBmih.biHeight > 0) {  // bottom-up: the first row is the last in memory
-        scan0 += static_cast<size_t>(height - 1) * static_cast<size_t>(stride);
-        stride = -stride;
+    {
+        Gdiplus::Bitmap target(width, height, width * 4, PixelFormat32bppRGB,
+                               static_cast<BYTE*>(bits));
+        Gdiplus::Graphics graphics(&target);
+        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-rcClient.left),
+                                    static_cast<Gdiplus::REAL>(-rcClient.top));
+        Stroke(graphics, rcClient);
     }
-    Gdiplus::Bitmap target(width, height, stride, PixelFormat32bppRGB, scan0);
-    Gdiplus::Graphics graphics(&target);
-    // The context's clip (the update region) still bounds the drawing.
-    VxGdi::unique_hrgn clip(::CreateRectRgn(0, 0, 0, 0));
-    if (clip && ::GetClipRgn(hdc, clip.get()) == 1) {
-        const Gdiplus::Region region(clip.get());
-        graphics.SetClip(&region, Gdiplus::CombineModeReplace);
-    }
-    Stroke(graphics, rcClient);
+    ::BitBlt(hdc, rcClient.left, rcClient.top, width, height, memory.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace KFramePainter

@@ -1,16 +1,23 @@
 // The window frame: a 2-pixel grey line of alpha 100 centred on the client
 // edges, so one pixel row of it shows on each edge, blended once, inside the
-// update region only. A 32-bit back buffer is drawn into directly; any other
-// target through its device context; both must give the same pixels.
+// update region only, whatever the row order and depth of the target.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/UniqueAny.h"
 #include "skin/host/VxGdiScope.h"
 #include "windows/KFramePainter.h"
+
+// GDI+ headers expect these two in their namespace.
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
 
 namespace {
 
@@ -90,22 +97,31 @@ TEST_P(FramePainter, StaysInsideTheClipOfTheContext) {
     EXPECT_EQ(RGB(255, 255, 255), surface.At(10, kHeight - 1)) << "bottom edge left of the clip";
 }
 
-// The direct path and the device-context path give the same pixels.
-TEST(FramePainterPaths, AgreeToThePixel) {
-    Surface direct(32, true);
-    Surface through(24, false);
-    KFramePainter::DrawFrame(direct.Dc(), RECT{0, 0, kWidth, kHeight});
-    KFramePainter::DrawFrame(through.Dc(), RECT{0, 0, kWidth, kHeight});
+// The same pixels as GDI+ drawing the line straight through the context,
+// the slow way the frame painter avoids.
+TEST(FramePainterReference, AgreesToThePixelWithGdiplusOnTheContext) {
+    Surface painted(32, true);
+    Surface reference(32, true);
+    torva::unique_hgdiobj clip(::CreateRectRgn(10, 20, kWidth, kHeight));
+    for (const Surface* surface : {&painted, &reference})
+        ::SelectClipRgn(surface->Dc(), static_cast<HRGN>(clip.get()));
+    KFramePainter::DrawFrame(painted.Dc(), RECT{0, 0, kWidth, kHeight});
+    {
+        Gdiplus::Graphics graphics(reference.Dc());
+        const Gdiplus::Pen pen(Gdiplus::Color(100, 138, 138, 138), 2.0f);
+        const Gdiplus::Point corners[] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+        graphics.DrawPolygon(&pen, corners, 4);
+    }
     int differing = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) differing += direct.At(x, y) != through.At(x, y);
+        for (int x = 0; x < kWidth; ++x) differing += painted.At(x, y) != reference.At(x, y);
     EXPECT_EQ(0, differing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FramePainter,
                          ::testing::Values(Target{"Dib32TopDown", 32, true},
                                            Target{"Dib32BottomUp", 32, false},
-                                           Target{"Dib24ThroughDc", 24, false}),
+                                           Target{"Dib24BottomUp", 24, false}),
                          [](const ::testing::TestParamInfo<Target>& info) {
                              return std::string(info.param.name);
                          });
