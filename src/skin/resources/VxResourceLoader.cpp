@@ -47,15 +47,21 @@ bool VxResourceLoader::LoadAllResources(const wchar_t* type, UINT id,
     return !list.empty();
 }
 
+namespace {
+
+// Takes the first numbered name and stops the enumeration there.
+BOOL CALLBACK TakeFirstNumberedName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+    if (!IS_INTRESOURCE(name))
+        return TRUE;
+    *reinterpret_cast<UINT*>(param) = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+    return FALSE;
+}
+
+}  // namespace
+
 UINT VxResourceLoader::FirstResourceId(const wchar_t* type) const {
     UINT first = 0;
-    const auto take = [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
-        if (!IS_INTRESOURCE(name))
-            return TRUE;
-        *reinterpret_cast<UINT*>(param) = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
-        return FALSE;  // found: stop
-    };
     HMODULE module = m_hModule ? m_hModule : ::GetModuleHandleW(nullptr);
-    ::EnumResourceNamesW(module, type, take, reinterpret_cast<LONG_PTR>(&first));
+    ::EnumResourceNamesW(module, type, &TakeFirstNumberedName, reinterpret_cast<LONG_PTR>(&first));
     return first;
 }
