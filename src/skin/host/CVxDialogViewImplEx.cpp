@@ -126,7 +126,7 @@ bool CVxDialogViewImplEx::LoadLayoutDocument(std::string_view document) {
     const bool bLoaded = m_layout.Load(document, &m_creator);
     m_mouse.Forget();
     if (bLoaded && m_hWnd) {
-    m_layout.SetContainerWindow(m_hWnd);
+        m_layout.SetContainerWindow(m_hWnd);
         ArrangeLayout();
     }
     return bLoaded;
