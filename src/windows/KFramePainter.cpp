@@ -40,35 +40,23 @@ void DrawFrame(HDC hdc, const RECT& rcClient) {
     // whole area out of the context and back); on a bitmap of its own it is
     // not. GDI copies the pixels out and back in, which keeps the context's
     // row order, mapping and clip (the update region) as they are.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down, as the GDI+ bitmap below reads it
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    VxGdi::unique_hdc memory(::CreateCompatibleDC(hdc));
-    void* bits = nullptr;
-    VxGdi::unique_hbitmap buffer(
-        memory ? ::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-               : nullptr);
-    if (!buffer || !bits) {
+    VxGdi::DibSurface buffer;  // top-down 32-bit, as the GDI+ bitmap below reads it
+    if (!buffer.Create(width, height)) {
         Gdiplus::Graphics graphics(hdc);
         Stroke(graphics, rcClient);
         return;
     }
-    VxGdi::SelectScope selected(memory.get(), buffer.get());
-    ::BitBlt(memory.get(), 0, 0, width, height, hdc, rcClient.left, rcClient.top, SRCCOPY);
+    ::BitBlt(buffer.Dc(), 0, 0, width, height, hdc, rcClient.left, rcClient.top, SRCCOPY);
     ::GdiFlush();
     {
         Gdiplus::Bitmap target(width, height, width * 4, PixelFormat32bppRGB,
-                               static_cast<BYTE*>(bits));
+                               reinterpret_cast<BYTE*>(buffer.Bits()));
         Gdiplus::Graphics graphics(&target);
         graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-rcClient.left),
                                     static_cast<Gdiplus::REAL>(-rcClient.top));
         Stroke(graphics, rcClient);
     }
-    ::BitBlt(hdc, rcClient.left, rcClient.top, width, height, memory.get(), 0, 0, SRCCOPY);
+    ::BitBlt(hdc, rcClient.left, rcClient.top, width, height, buffer.Dc(), 0, 0, SRCCOPY);
 }
 
 }  // namespace KFramePainter

@@ -155,4 +155,15 @@ bool RunLinux(const std::vector<std::string>& argv, unsigned long timeoutMs) {
     return status == "0\n";
 }
 
+double PreciseMs() {
+    static const LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
 }  // namespace testenv

@@ -29,4 +29,7 @@ long HttpRequest(const std::string& method, const std::string& url, const std::s
 // leaves its status in a file, which is polled.
 bool RunLinux(const std::vector<std::string>& argv, unsigned long timeoutMs = 30000);
 
+// Milliseconds of the performance counter, for benchmarks (only differences mean anything).
+double PreciseMs();
+
 }  // namespace testenv

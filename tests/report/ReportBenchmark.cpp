@@ -18,19 +18,9 @@
 #include "report/KInstallToolReport.h"
 #include "report/KPublicBlock.h"
 #include "report/ReportMgr.h"
+#include "common/TestEnv.h"
 
 namespace {
-
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Stats {
     double min, median, p90, max;
@@ -72,9 +62,9 @@ int wmain(int argc, wchar_t** argv) {
     torva::SetOwnExePathForTest(L"C:\\apps\\SetupPDF_240_12_3.0.0.12.exe");
 
     KInstallTool::KInstallToolReport report;
-    const double fillStart = NowMs();
+    const double fillStart = testenv::PreciseMs();
     report.FillIdentity(240, 12);
-    std::printf("FillIdentity (once per holder): %.2f ms\n", NowMs() - fillStart);
+    std::printf("FillIdentity (once per holder): %.2f ms\n", testenv::PreciseMs() - fillStart);
     report.Report(1, 0, 0, 0);  // first call also asks the shell about administrator rights
     KInstallTool::ReportMgr::Instance().Clear();
 
@@ -82,9 +72,9 @@ int wmain(int argc, wchar_t** argv) {
     // as the lazy sweep keeps it short in a real run.
     std::vector<double> reportTimes;
     for (int i = 0; i < rounds; ++i) {
-        const double start = NowMs();
+        const double start = testenv::PreciseMs();
         report.Report(30, i, i * 1000, 1);
-        reportTimes.push_back(NowMs() - start);
+        reportTimes.push_back(testenv::PreciseMs() - start);
         if (i % 20 == 19)
             KInstallTool::ReportMgr::Instance().Clear();
     }
@@ -94,9 +84,9 @@ int wmain(int argc, wchar_t** argv) {
     // caller does not compete with upload threads for the processor.
     std::vector<double> spacedTimes;
     for (int i = 0; i < rounds; ++i) {
-        const double start = NowMs();
+        const double start = testenv::PreciseMs();
         report.Report(30, i, i * 1000, 1);
-        spacedTimes.push_back(NowMs() - start);
+        spacedTimes.push_back(testenv::PreciseMs() - start);
         ::Sleep(10);
     }
     KInstallTool::ReportMgr::Instance().Clear();
@@ -104,7 +94,7 @@ int wmain(int argc, wchar_t** argv) {
     // Its parts: the two blocks alone, and the message the task thread builds.
     std::vector<double> blockTimes, messageTimes;
     for (int i = 0; i < rounds; ++i) {
-        double start = NowMs();
+        double start = testenv::PreciseMs();
         KDirectTally::KInstallReportV3 container;
         auto block = std::make_unique<KDirectTally::KPublicBlock>();
         block->Fill(L"00112233445566778899AABBCCDDEEFF", L"3", L"1", L"1", L"12");
@@ -121,11 +111,11 @@ int wmain(int argc, wchar_t** argv) {
         tool->Finish();
         container.AddBlock(std::move(block));
         container.AddBlock(std::move(tool));
-        blockTimes.push_back(NowMs() - start);
-        start = NowMs();
+        blockTimes.push_back(testenv::PreciseMs() - start);
+        start = testenv::PreciseMs();
         std::vector<uint8_t> message;
         container.BuildMessage(message);
-        messageTimes.push_back(NowMs() - start);
+        messageTimes.push_back(testenv::PreciseMs() - start);
     }
 
     std::printf("%d rounds\n", rounds);

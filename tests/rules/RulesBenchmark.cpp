@@ -14,19 +14,9 @@
 #include "rules/ConfigDecoding.h"
 #include "rules/KInstallConfigMgr.h"
 #include "rules/RsaPublic.h"
+#include "common/TestEnv.h"
 
 namespace {
-
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Stats {
     double min, median;
@@ -36,9 +26,9 @@ template <typename F>
 Stats Measure(int rounds, F&& work) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const double start = NowMs();
+        const double start = testenv::PreciseMs();
         work();
-        times.push_back(NowMs() - start);
+        times.push_back(testenv::PreciseMs() - start);
     }
     std::sort(times.begin(), times.end());
     return {times.front(), times[times.size() / 2]};

@@ -60,26 +60,15 @@ int RunBare() {
     return 0;
 }
 
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
 // Milliseconds from `start` until `painted` holds for the pixel at `point` of
 // the process's main window; negative when it never did within 30 s.
 template <typename Painted>
 double WaitForPaint(DWORD pid, double start, POINT point, Painted painted, HWND* window) {
-    while (NowMs() - start < 30000) {
+    while (testenv::PreciseMs() - start < 30000) {
         const HWND found = gui::FindVisibleWindow(pid, kWidth, kHeight);
         if (found && painted(gui::PixelAt(found, point.x, point.y))) {
             *window = found;
-            return NowMs() - start;
+            return testenv::PreciseMs() - start;
         }
         ::Sleep(1);
     }
@@ -141,7 +130,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < runs; ++i) {
         DWORD pid = 0;
         HWND window = nullptr;
-        double start = NowMs();
+        double start = testenv::PreciseMs();
         torva::unique_process process = Start(self, L"--bare", L"", &pid);
         const double barePaint = WaitForPaint(
             pid, start, POINT{kWidth / 2, kHeight / 2}, [](COLORREF c) { return c == kBareColour; },
@@ -162,7 +151,7 @@ int wmain(int argc, wchar_t** argv) {
         const std::wstring exe = scratch + L"\\TorvaPDF_Setup_" + std::to_wstring(companyId) +
                                  L"_" + std::to_wstring(kTryno) + L"_1.0.0.1.exe";
         ::CopyFileW(setup.c_str(), exe.c_str(), FALSE);
-        start = NowMs();
+        start = testenv::PreciseMs();
         process = Start(exe, L"", scratch, &pid);
         // Painted: the install button shows its blue.
         const double firstPaint = WaitForPaint(
@@ -173,9 +162,9 @@ int wmain(int argc, wchar_t** argv) {
             // The user agrees at once; the run ends with the product's own log.
             gui::ClickAt(window, kInstall.x, kInstall.y);
             const std::wstring log = testchannel::ProductFolder() + L"torvapdf_log.txt";
-            while (NowMs() - start < 120000 && !testenv::FileExists(log)) ::Sleep(5);
+            while (testenv::PreciseMs() - start < 120000 && !testenv::FileExists(log)) ::Sleep(5);
             if (testenv::FileExists(log))
-                productStarted = NowMs() - start;
+                productStarted = testenv::PreciseMs() - start;
         }
         // The front end ends by itself after the install; the next run starts
         // on a settled machine.

@@ -236,12 +236,14 @@ INT_PTR CVxDialogViewImplEx::DoModal(bool bUseRect, const RECT* rc) {
     s_pCurrentModal = this;
     if (!bUseRect)
         CenterWindow(owner);
-    if (m_bShowOnModal && m_bBringToFront)
-        BringToFront();
-    else if (m_bShowOnModal)
-        ::ShowWindow(m_hWnd, SW_SHOWNA);
-    if (m_bShowOnModal && !m_bFirstFramePainted)
-        ::SetTimer(m_hWnd, kFirstFrameTimer, kFirstFrameUnpaintedMs, nullptr);
+    if (m_bShowOnModal) {
+        if (m_bBringToFront)
+            BringToFront();
+        else
+            ::ShowWindow(m_hWnd, SW_SHOWNA);
+        if (!m_bFirstFramePainted)
+            ::SetTimer(m_hWnd, kFirstFrameTimer, kFirstFrameUnpaintedMs, nullptr);
+    }
     OnBeforeModalLoop();
     const INT_PTR result = RunModalLoop();
 
