@@ -157,6 +157,17 @@ def shadow(size, blur, alpha):
     for ox, bx in ((0, 0), (n - half, big_n - half)):
         for oy, by in ((0, 0), (n - half, big_n - half)):
             mask.paste(big.crop((bx, by, bx + half, by + half)), (ox, oy))
+    # The two middle rows and columns are what the painter stretches along the
+    # edges; both take the profile from the middle of each blurred edge, so a
+    # side looks the same from end to end (the corners alone differ, the
+    # shadow being dropped by one pixel).
+    mid = big_n // 2
+    for row in (size, size + 1):
+        mask.paste(big.crop((0, mid, half, mid + 1)), (0, row))
+        mask.paste(big.crop((big_n - half, mid, big_n, mid + 1)), (n - half, row))
+    for col in (size, size + 1):
+        mask.paste(big.crop((mid, 0, mid + 1, half)), (col, 0))
+        mask.paste(big.crop((mid, big_n - half, mid + 1, big_n)), (col, n - half))
     img = Image.new("RGBA", (n, n), (20, 34, 60, 0))
     img.putalpha(mask)
     return img
