@@ -39,8 +39,9 @@ bool IsEnabledEntry(INetFwAuthorizedApplications* applications, BSTR path) {
 }  // namespace
 
 void AuthorizeInFirewall(const std::wstring& path) {
+    // A thread already in another apartment keeps it; COM is usable there too.
     torva::ComApartment apartment(COINIT_MULTITHREADED);
-    if (!apartment.ok()) return;
+    if (!apartment.ok() && apartment.hr() != RPC_E_CHANGED_MODE) return;
     auto applications = OpenAuthorizedApplications();
     if (!applications) return;
     torva::UniqueBstr image(path.c_str());
@@ -57,8 +58,9 @@ void AuthorizeInFirewall(const std::wstring& path) {
 }
 
 void RevokeFromFirewall(const std::wstring& path) {
+    // A thread already in another apartment keeps it; COM is usable there too.
     torva::ComApartment apartment(COINIT_MULTITHREADED);
-    if (!apartment.ok()) return;
+    if (!apartment.ok() && apartment.hr() != RPC_E_CHANGED_MODE) return;
     auto applications = OpenAuthorizedApplications();
     if (!applications) return;
     torva::UniqueBstr image(path.c_str());

@@ -13,7 +13,10 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include <shlwapi.h>
+
 #include "SkinTestSupport.h"
+#include "base/ComPtr.h"
 #include "common/TestEnv.h"
 #include "skin/resources/VxPngPool.h"
 #include "skin/resources/VxResourceLoader.h"
@@ -50,6 +53,44 @@ TEST_F(PngPoolTest, WarmUpRunsBesideDecoding) {
     Gdiplus::Image* image = m_pool.GetPngImage(1617);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 255, 0, 0), PixelOf(image, 4, 2).GetValue());
+}
+
+// The pool decodes PNGs itself; each pixel (straight alpha) is what GDI+'s
+// own loader reads from the same bytes, also where the format needs converting.
+TEST_F(PngPoolTest, ConvertedFormatsMatchGdiplusToThePixel) {
+    for (UINT id : {1617u, 1619u, 1620u}) {
+        SCOPED_TRACE(id);
+        std::string bytes;
+        ASSERT_TRUE(VxResourceLoader::Instance().LoadResourceData(L"png", id, bytes));
+        torva::ComPtr<IStream> stream;
+        *stream.put() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
+                                            static_cast<UINT>(bytes.size()));
+        ASSERT_TRUE(stream);
+        Gdiplus::Bitmap reference(stream.get());
+        ASSERT_EQ(Gdiplus::Ok, reference.GetLastStatus());
+        Gdiplus::Image* image = m_pool.GetPngImage(id);
+        ASSERT_NE(nullptr, image);
+        ASSERT_EQ(reference.GetWidth(), image->GetWidth());
+        ASSERT_EQ(reference.GetHeight(), image->GetHeight());
+        for (UINT y = 0; y < image->GetHeight(); ++y) {
+            for (UINT x = 0; x < image->GetWidth(); ++x) {
+                Gdiplus::Color expected;
+                reference.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &expected);
+                EXPECT_EQ(expected.GetValue(), PixelOf(image, x, y).GetValue())
+                    << "(" << x << "," << y << ")";
+            }
+        }
+    }
+    // Partly transparent palette entries keep their alpha: green at 128.
+    EXPECT_EQ(Gdiplus::Color::MakeARGB(128, 0, 255, 0),
+              PixelOf(m_pool.GetPngImage(1619), 1, 0).GetValue());
+}
+
+TEST_F(PngPoolTest, PictureOnlyGdiplusReadsStillDecodes) {
+    Gdiplus::Image* image = m_pool.GetPngImage(1621);  // a Windows bitmap
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(10u, image->GetWidth());
+    EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 255, 0, 0), PixelOf(image, 7, 1).GetValue());
 }
 
 TEST_F(PngPoolTest, LargeIdIsTheImageOfItsLow16Bits) {

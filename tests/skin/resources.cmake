@@ -9,5 +9,7 @@ torva_add_gtest(NAME skin_resources
   LIBS torva_skin
   LABELS unit)
 torva_skin_rc(test_skin_resources DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/data/1617.png ${CMAKE_CURRENT_SOURCE_DIR}/data/dpi.png)
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/1617.png ${CMAKE_CURRENT_SOURCE_DIR}/data/dpi.png
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/paletted_alpha.png ${CMAKE_CURRENT_SOURCE_DIR}/data/grey.png
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/skin_mask.bmp)
 target_include_directories(test_skin_resources PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

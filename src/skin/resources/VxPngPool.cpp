@@ -48,7 +48,7 @@ void VxPngPool::SetInstance(std::unique_ptr<VxPngPool> pool) {
     Slot() = std::move(pool);
 }
 
-VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes) {
+VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& decoder) {
     Decoded decoded;
     if (bytes.empty())
         return decoded;
@@ -65,6 +65,16 @@ VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes) {
     // The stream frees the memory block when it is released.
     if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, decoded.stream.put()))) {
         ::GlobalFree(memory);
+        return decoded;
+    }
+    if (std::unique_ptr<Gdiplus::Bitmap> bitmap = decoder.Decode(decoded.stream.get())) {
+        decoded.stream.reset();
+        decoded.image = std::move(bitmap);
+        return decoded;
+    }
+    LARGE_INTEGER start = {};
+    if (FAILED(decoded.stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
+        decoded.stream.reset();
         return decoded;
     }
     std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromStream(decoded.stream.get()));
@@ -84,7 +94,7 @@ Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
         entry.bPngTried = true;
         std::string bytes;
         if (VxResourceLoader::Instance().LoadResourceData(L"png", id, bytes))
-            entry.png = Decode(bytes);
+            entry.png = Decode(bytes, m_decoder);
     }
     return entry.png.image.get();
 }
@@ -98,7 +108,7 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
         std::string bytes;
         float found = 1.0f;
         if (VxDpiSettings::Instance().FindScaledImage(id, bytes, found)) {
-            entry.dpi = Decode(bytes);
+            entry.dpi = Decode(bytes, m_decoder);
             if (entry.dpi.image)
                 entry.fDpiScale = found;
         }
@@ -117,8 +127,9 @@ void VxPngPool::WarmUpCodecs() {
     try {
         m_warmUp = std::thread([id] {
             std::string bytes;
+            VxWicPngDecoder decoder;
             if (VxResourceLoader::Instance().LoadResourceData(L"png", id, bytes))
-                Decode(bytes);
+                Decode(bytes, decoder);
         });
     } catch (const std::system_error&) {
         // No thread: the first paint loads the codecs itself.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/ComPtr.h"
+#include "skin/resources/VxWicPngDecoder.h"
 
 namespace Gdiplus {
 class Image;
@@ -38,12 +39,13 @@ public:
     bool IsGdiplusStarted() const { return m_uGdiplusToken != 0; }
 
     // Loads the image codecs on a background thread by decoding one embedded
-    // picture (and dropping it), so that the first paint does not wait for
-    // them. Once per pool; the destructor waits for it.
+    // picture with a decoder of its own (and dropping it), so that the first
+    // paint does not wait for them. Once per pool; the destructor waits for it.
     void WarmUpCodecs();
 
 private:
-    // GDI+ reads an image from its stream lazily, so the stream lives as long as the image.
+    // GDI+ reads an image from its stream lazily, so the stream lives as long
+    // as an image GDI+ decoded; a decoded bitmap needs none.
     struct Decoded {
         torva::ComPtr<IStream> stream;
         std::unique_ptr<Gdiplus::Image> image;
@@ -55,9 +57,11 @@ private:
         bool bPngTried = false;
         bool bDpiTried = false;
     };
-    static Decoded Decode(const std::string& bytes);
+    // The imaging component's PNG decoder first, GDI+'s loader for anything it refuses.
+    static Decoded Decode(const std::string& bytes, VxWicPngDecoder& decoder);
 
     ULONG_PTR m_uGdiplusToken = 0;
+    VxWicPngDecoder m_decoder;
     std::map<UINT, Entry> m_images;
     std::thread m_warmUp;  // touches no member: the pool's state stays on its thread
 };

@@ -58,6 +58,15 @@ def main():
     # mask colour (magenta) beside red.
     strip.convert("RGB").save(os.path.join(here, "skin_nine.bmp"))
     blocks([5, 5], 4, [MAGENTA, RED]).convert("RGB").save(os.path.join(here, "skin_mask.bmp"))
+    # The PNG kinds a decoder converts (the skin's own pictures are paletted):
+    # a palette with partly transparent entries, and grey levels.
+    paletted = Image.new("P", (6, 2))
+    paletted.putpalette([255, 0, 0, 0, 255, 0, 0, 0, 255, 200, 100, 50, 0, 0, 0, 255, 255, 255])
+    paletted.putdata([0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0])
+    paletted.save(os.path.join(here, "paletted_alpha.png"), transparency=bytes([255, 128, 0, 60, 0, 200]))
+    grey = Image.new("L", (4, 2))
+    grey.putdata([0, 60, 128, 255, 255, 128, 60, 0])
+    grey.save(os.path.join(here, "grey.png"))
 
 
 if __name__ == "__main__":
