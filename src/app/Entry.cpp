@@ -31,7 +31,8 @@ void InitCommonControlsBars() {
     }
 }
 
-void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance) {
+void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance,
+                  const std::wstring& ownPath) {
     torva::ResolveRunIdentity(commandLine);
     const torva::RunIdentity& identity = torva::GetRunIdentity();
 
@@ -51,6 +52,9 @@ void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstanc
     VxSkin::SetDefaultFont(VxSkin::GetString(kDefaultFontStringId), kDefaultFontHeight);
 
     KDetectorMainDlg window(identity.nCompanyID, identity.nTrynoID, 0, commandLine, &singleInstance);
+    // The firewall permission precedes the first transfer, which is the
+    // worker's; made there, it does not hold back the first frame.
+    window.SetWorkerPreparation([&ownPath] { AuthorizeInFirewall(ownPath); });
     window.DoModal();
 }
 
@@ -70,10 +74,8 @@ int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int /*showComman
     KDumpMgr::Instance().InstallFilter();
 
     const std::wstring ownPath = torva::GetOwnExePath();
-    AuthorizeInFirewall(ownPath);
-
     KSingleInstance singleInstance;
-    RunInstaller(instance, commandLine, singleInstance);
+    RunInstaller(instance, commandLine, singleInstance, ownPath);
     singleInstance.Release();
 
     RevokeFromFirewall(ownPath);

@@ -40,6 +40,8 @@ bool WaitForOtherFrontEnd(const KInstallWorkerState& state) {
 void SetInstallWorkerTimingsForTest(const InstallWorkerTimings& timings) { g_timings = timings; }
 
 void RunInstallWorker(KInstallWorkerState& state) {
+    if (state.fnPrepare)
+        state.fnPrepare();
     KDowloadCallback callback(state.hWnd, UM_DOWNLOAD_PROGRESS, &state.nCancel);
     KMain controller;
     controller.SetDownloadCallback(&callback);

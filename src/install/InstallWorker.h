@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 struct KInstallWorkerState {
@@ -18,6 +19,9 @@ struct KInstallWorkerState {
     HANDLE hStartEvent = nullptr;  // auto-reset, owned by the window
     bool bFastInstall = false;     // the window's command line has "fast_install"
     bool bSilent = false;          // the run identity's silent flag
+    // Runs on the worker thread before its first step (the entry's firewall
+    // permission, which must precede the first transfer but not the window).
+    std::function<void()> fnPrepare;
 
     // Filled by the window before it signals the start event.
     std::wstring strInstallPath;

@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "base/UniqueAny.h"
 #include "install/InstallWorker.h"
@@ -31,6 +33,11 @@ public:
     KDetectorMainDlg(int companyId, int trynoId, int flag, const wchar_t* commandLine,
                      KSingleInstance* singleInstance);
     ~KDetectorMainDlg() override;
+
+    // Work the worker thread does before its first step; set before DoModal.
+    void SetWorkerPreparation(std::function<void()> prepare) {
+        m_workerState.fnPrepare = std::move(prepare);
+    }
 
 protected:
     bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -229,6 +229,29 @@ TEST_F(ControllerTest, TryNodeConditionFailingStopsBeforeAnyDownload) {
     EXPECT_NE(InstallLog().find(Ansi(L"安装条件不符!")), std::string::npos);
 }
 
+// The entry's preparation (its firewall permission) runs once on the worker
+// thread, before the configuration is fetched.
+TEST_F(ControllerTest, PreparationRunsOnTheWorkerBeforeTheConfigurationFetch) {
+    testenv::HttpRequest("DELETE",
+                         "http://127.0.0.1:18231/control/config/" + std::to_string(m_nCompanyID), "");
+    KInstallWorkerState state;
+    MakeState(state);
+    DWORD preparedOn = 0;
+    int runs = 0;
+    int fetchReportBefore = 0;
+    state.fnPrepare = [&] {
+        preparedOn = ::GetCurrentThreadId();
+        fetchReportBefore = StepValue(11);
+        ++runs;
+    };
+    EXPECT_EQ(RunWorker(state), std::vector<UINT>{UM_PREPARE_FAILED});
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(preparedOn, 0u);
+    EXPECT_NE(preparedOn, ::GetCurrentThreadId());
+    EXPECT_EQ(fetchReportBefore, -1);
+    EXPECT_EQ(StepValue(11), 50);
+}
+
 TEST_F(ControllerTest, MissingConfigurationOrTryNodeFailsTheStart) {
     testenv::HttpRequest("DELETE",
                          "http://127.0.0.1:18231/control/config/" + std::to_string(m_nCompanyID), "");
