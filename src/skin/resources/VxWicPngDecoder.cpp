@@ -10,12 +10,6 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-VxWicPngDecoder::~VxWicPngDecoder() {
-    m_imaging.reset();
-    m_pngDecoders.reset();
-    m_apartment.reset();
-}
-
 bool VxWicPngDecoder::EnsureComponents() {
     if (m_bTried)
         return m_pngDecoders && m_imaging;

@@ -26,7 +26,6 @@ class Bitmap;
 class VxWicPngDecoder {
 public:
     VxWicPngDecoder() = default;
-    ~VxWicPngDecoder();
     VxWicPngDecoder(const VxWicPngDecoder&) = delete;
     VxWicPngDecoder& operator=(const VxWicPngDecoder&) = delete;
 
@@ -38,7 +37,8 @@ public:
 private:
     bool EnsureComponents();
 
-    std::optional<torva::ComApartment> m_apartment;  // left last, after the objects below
+    // Declared first, so left last, after the objects below are released.
+    std::optional<torva::ComApartment> m_apartment;
     torva::ComPtr<IClassFactory> m_pngDecoders;
     torva::ComPtr<IWICImagingFactory> m_imaging;  // makes the pixel format converters
     bool m_bTried = false;
