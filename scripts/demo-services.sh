@@ -5,6 +5,11 @@ start_demo_services() {
   local build=$1 configs=$2 py=/usr/bin/python3 dir=$TORVA_SERVICES_DIR
   mkdir -p "$dir"
   local json="$build/generated/deploy.json"
+  # The ports of that build (its port base).
+  local config packet report city1 city2
+  read -r config packet report city1 city2 < <("$py" -c 'import json, sys
+s = json.load(open(sys.argv[1]))["services"]
+print(s["config_port"], s["packet_port"], s["report_port"], s["city_port_1"], s["city_port_2"])' "$json")
   # Each entry: name port command...
   while read -r name port script args; do
     [ -f "$root/$script" ] || continue
@@ -12,11 +17,11 @@ start_demo_services() {
     "$py" "$root/tools/svcctl.py" start --dir "$dir" --name "$name" --port "$port" -- \
       "$py" "$root/$script" $args && demo_services+=("$name")
   done <<LIST
-config 18231 tools/config_service/config_service.py --deploy $json --port 18231 --configs $configs
-packet 18232 tools/packet_service/packet_service.py --port 18232 --root $dir/packets --docs $root/tools/packet_service/docs
-report 18233 tools/report_service/report_service.py --deploy $json --port 18233 --store $dir/reports.jsonl
-city1 18234 tools/city_service/city_service.py --deploy $json --port 18234
-city2 18235 tools/city_service/city_service.py --deploy $json --port 18235
+config $config tools/config_service/config_service.py --deploy $json --port $config --configs $configs
+packet $packet tools/packet_service/packet_service.py --port $packet --root $dir/packets --docs $root/tools/packet_service/docs
+report $report tools/report_service/report_service.py --deploy $json --port $report --store $dir/reports.jsonl
+city1 $city1 tools/city_service/city_service.py --deploy $json --port $city1
+city2 $city2 tools/city_service/city_service.py --deploy $json --port $city2
 LIST
 }
 

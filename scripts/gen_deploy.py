@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Turns a deployment settings file into generated C++ data and a JSON file
 for the local services. Texts are scrambled with the seven-value table; keys
-named "generate:NAME" become test RSA key pairs in the keys folder."""
+named "generate:NAME" become test RSA key pairs in the keys folder. Values may
+name the ports of the local services as @NAME@ (config_port, packet_port,
+report_port, city_port_1, city_port_2), which the build gives with --ports."""
 
 import argparse
 import configparser
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -54,6 +57,29 @@ def rsa_public(spec, keys_dir):
     return data, exponent, private
 
 
+PLACEHOLDER = re.compile(r"@([a-z0-9_]+)@")
+
+
+def parse_ports(items):
+    ports = {}
+    for item in items:
+        name, _, value = item.partition("=")
+        ports[name] = int(value)
+    return ports
+
+
+def substitute_ports(cfg, path, ports):
+    """Puts the build's service ports where a value names them."""
+    for section in cfg.sections():
+        for key, value in cfg.items(section):
+            def port(m, section=section, key=key):
+                if m.group(1) not in ports:
+                    sys.exit("%s: [%s] %s: no service port named @%s@"
+                             % (path, section, key, m.group(1)))
+                return str(ports[m.group(1)])
+            cfg.set(section, key, PLACEHOLDER.sub(port, value))
+
+
 def c_array(values, per_line=16):
     items = [str(v) for v in values]
     lines = [", ".join(items[i:i + per_line]) for i in range(0, len(items), per_line)]
@@ -66,11 +92,15 @@ def main():
     ap.add_argument("--out-cpp", required=True)
     ap.add_argument("--out-json", required=True)
     ap.add_argument("--keys", required=True)
+    ap.add_argument("--ports", nargs="*", default=[], metavar="NAME=PORT",
+                    help="ports of the local services")
     a = ap.parse_args()
+    ports = parse_ports(a.ports)
 
     cfg = configparser.RawConfigParser(inline_comment_prefixes=None)
     cfg.optionxform = str
     cfg.read(a.ini, encoding="utf-8")
+    substitute_ports(cfg, a.ini, ports)
 
     table = [parse_int(x) for x in cfg["scramble"]["table"].split(",")]
     if len(table) != 7 or any(not 0 < v < 0x80 for v in table):
@@ -113,13 +143,12 @@ def main():
         with open(a.out_cpp, "w") as f:
             f.write(new)
 
-    svc = cfg["services"] if cfg.has_section("services") else {}
     info = {
         "texts": dict(zip(TEXTS, texts)),
         "report_key": report_key.decode(), "city_key": city_key.decode(), "string_mask": mask,
         "config_private_keys": [r[2] for r in rsa],
         "endpoints": {k: ep[k] for k in ep},
-        "services": {k: int(svc[k]) for k in svc},
+        "services": ports,
     }
     with open(a.out_json, "w") as f:
         json.dump(info, f, indent=2)

@@ -22,7 +22,8 @@ export TORVA_SERVICES_DIR="$demo/services"
 
 # The configuration of company 240 names the test packets by their real digests.
 /usr/bin/python3 "$root/tools/demo_setup.py" "$TORVA_SERVICES_DIR/packets" "$demo/configs" \
-  "$build/tools/packets"
+  "$build/tools/packets" \
+  "$build/generated/deploy.json"
 # shellcheck source=scripts/demo-services.sh
 . "$root/scripts/demo-services.sh"
 start_demo_services "$build" "$demo/configs"

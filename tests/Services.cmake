@@ -1,33 +1,33 @@
 # The local services of tools/, listening on 127.0.0.1 at the ports of the
-# deployment settings. Each subsystem's tests name the ones they need.
+# build's port base (TORVA_PORT_BASE). Each subsystem's tests name the ones they need.
 set(_deploy_json ${TORVA_GENERATED}/deploy.json)
 
 # Report service: decodes report messages, stores accepted ones as JSON lines.
-torva_add_service(NAME report PORT 18233
+torva_add_service(NAME report PORT ${TORVA_REPORT_PORT}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/report_service/report_service.py
-          --port 18233 --deploy ${_deploy_json}
+          --port ${TORVA_REPORT_PORT} --deploy ${_deploy_json}
           --store ${TORVA_SERVICES_DIR}/report_records.jsonl)
 
 # Packet service: serves the files tests put in services/packets (and the
 # agreement pages), with switches for slow, broken and lying answers.
-torva_add_service(NAME packet PORT 18232
+torva_add_service(NAME packet PORT ${TORVA_PACKET_PORT}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/packet_service/packet_service.py
-          --port 18232 --root ${TORVA_SERVICES_DIR}/packets
+          --port ${TORVA_PACKET_PORT} --root ${TORVA_SERVICES_DIR}/packets
           --docs ${CMAKE_SOURCE_DIR}/tools/packet_service/docs)
 
 # Configuration service: signs the configuration of a company id with the test
 # key of the variant; tests install configurations and failure modes through
 # its control endpoints.
-torva_add_service(NAME config PORT 18231
+torva_add_service(NAME config PORT ${TORVA_CONFIG_PORT}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/config_service/config_service.py
-          --port 18231 --deploy ${_deploy_json}
+          --port ${TORVA_CONFIG_PORT} --deploy ${_deploy_json}
           --configs ${CMAKE_SOURCE_DIR}/tools/config_service/configs)
 
 # City lookup service: answers the 28-byte city request; each endpoint runs as
 # its own service so that tests can make one of them misbehave.
-torva_add_service(NAME city1 PORT 18234
+torva_add_service(NAME city1 PORT ${TORVA_CITY_PORT_1}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/city_service/city_service.py
-          --port 18234 --deploy ${_deploy_json})
-torva_add_service(NAME city2 PORT 18235
+          --port ${TORVA_CITY_PORT_1} --deploy ${_deploy_json})
+torva_add_service(NAME city2 PORT ${TORVA_CITY_PORT_2}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/city_service/city_service.py
-          --port 18235 --deploy ${_deploy_json})
+          --port ${TORVA_CITY_PORT_2} --deploy ${_deploy_json})

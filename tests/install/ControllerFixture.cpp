@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 #include "install/InstallMessages.h"
 #include "install/KMain.h"
 #include "install/PacketCache.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr char kConfigControl[] = "http://127.0.0.1:18231/control/config/";
-constexpr char kPacketBase[] = "http://127.0.0.1:18232";
+constexpr char kConfigControl[] = TORVA_CONFIG_ORIGIN "/control/config/";
+constexpr char kPacketBase[] = TORVA_PACKET_ORIGIN;
 constexpr DWORD kWorkerIdleLimitMs = 180000;  // a hang guard, not a speed check
 
 std::string XmlEscape(const std::string& text) {

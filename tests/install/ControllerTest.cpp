@@ -8,6 +8,7 @@
 #include "ControllerFixture.h"
 #include "FolderLink.h"
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 #include "install/InstallMessages.h"
 #include "base/InstalledProduct.h"
 #include "install/KInstallLoader.h"
@@ -163,7 +164,7 @@ TEST_F(ControllerTest, InstallLogHoldsTheStepLinesInOrder) {
     MakeState(state);
     RunWorker(state);
     const std::string log = InstallLog();
-    const std::string url = "http://127.0.0.1:18232" + PacketUrlPath("packet_exe.exe");
+    const std::string url = TORVA_PACKET_ORIGIN + PacketUrlPath("packet_exe.exe");
     const std::string md5 = Md5FileUpperHex(BuiltPacket("packet_exe.exe"));
     const std::string cid = std::to_string(m_nCompanyID);
     const std::vector<std::string> lines = {
@@ -233,7 +234,7 @@ TEST_F(ControllerTest, TryNodeConditionFailingStopsBeforeAnyDownload) {
 // thread, before the configuration is fetched.
 TEST_F(ControllerTest, PreparationRunsOnTheWorkerBeforeTheConfigurationFetch) {
     testenv::HttpRequest("DELETE",
-                         "http://127.0.0.1:18231/control/config/" + std::to_string(m_nCompanyID), "");
+                         TORVA_CONFIG_ORIGIN "/control/config/" + std::to_string(m_nCompanyID), "");
     KInstallWorkerState state;
     MakeState(state);
     DWORD preparedOn = 0;
@@ -254,7 +255,7 @@ TEST_F(ControllerTest, PreparationRunsOnTheWorkerBeforeTheConfigurationFetch) {
 
 TEST_F(ControllerTest, MissingConfigurationOrTryNodeFailsTheStart) {
     testenv::HttpRequest("DELETE",
-                         "http://127.0.0.1:18231/control/config/" + std::to_string(m_nCompanyID), "");
+                         TORVA_CONFIG_ORIGIN "/control/config/" + std::to_string(m_nCompanyID), "");
     {
         KMain main;
         EXPECT_FALSE(main.InitEx(m_nCompanyID, kTryno, 0));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 #include "base/Log.h"
 
 namespace downloadtest {
@@ -56,7 +57,7 @@ std::string DownloadTest::ServeFile(const std::string& name, size_t size) {
 }
 
 std::wstring DownloadTest::Url(const std::string& name, const std::string& query) {
-    std::string url = "http://127.0.0.1:18232/packets/dl" +
+    std::string url = TORVA_PACKET_ORIGIN "/packets/dl" +
                       std::to_string(::GetCurrentProcessId()) + "-" + name;
     if (!query.empty()) url += "?" + query;
     return std::wstring(url.begin(), url.end());

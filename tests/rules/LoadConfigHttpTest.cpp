@@ -5,13 +5,14 @@
 
 #include "RulesTestSupport.h"
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 #include "base/DeploySettings.h"
 #include "rules/ConfigCodes.h"
 #include "rules/KInstallConfigMgr.h"
 
 namespace {
 
-const std::string kService = "http://127.0.0.1:18231";
+const std::string kService = TORVA_CONFIG_ORIGIN;
 constexpr int64_t kFixedNow = 1765432100;
 
 class LoadConfigHttp : public ::testing::Test {

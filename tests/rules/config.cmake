@@ -17,7 +17,7 @@ add_custom_command(
   OUTPUT ${_rules_gen}/bench.xml ${_rules_gen}/bench.body
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_rules_gen}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
-          ${_rules_gen}/bench.xml
+          --deploy ${_deploy_json} ${_rules_gen}/bench.xml
   COMMAND ${TORVA_PYTHON} ${_signer} --deploy ${_deploy_json} --variant 0
           -o ${_rules_gen}/bench.body ${_rules_gen}/bench.xml
   DEPENDS ${_deploy_json} ${_signer} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ControllerFixture.h"
+#include "TestPorts.h"
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
 #include "install/InstallMessages.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr char kPacketBase[] = "http://127.0.0.1:18232";
+constexpr char kPacketBase[] = TORVA_PACKET_ORIGIN;
 // Slow enough that no transfer finishes during a test.
 constexpr char kSlowQuery[] = "rate=20000";
 constexpr DWORD kCancelAfterMs = 400;

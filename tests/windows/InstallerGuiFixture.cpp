@@ -5,11 +5,12 @@
 #include "base/StringConv.h"
 #include "TestChannel.h"
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 
 namespace {
 
-constexpr char kConfigControl[] = "http://127.0.0.1:18231/control/";
-constexpr char kPacketBase[] = "http://127.0.0.1:18232/packets/";
+constexpr char kConfigControl[] = TORVA_CONFIG_ORIGIN "/control/";
+constexpr char kPacketBase[] = TORVA_PACKET_ORIGIN "/packets/";
 
 }  // namespace
 

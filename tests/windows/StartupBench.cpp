@@ -20,6 +20,7 @@
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr COLORREF kBareColour = RGB(18, 160, 90);
 constexpr POINT kInstall = {340, 298};      // the install button of the start page
 constexpr POINT kInstallSkin = {240, 290};  // a point of it that its label leaves blue
 constexpr int kTryno = 12;
-constexpr char kPacketBase[] = "http://127.0.0.1:18232/packets/";
+constexpr char kPacketBase[] = TORVA_PACKET_ORIGIN "/packets/";
 
 LRESULT CALLBACK BareProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {

@@ -6,11 +6,12 @@
 #include "base/DeploySettings.h"
 #include "base/KMD5.h"
 #include "common/TestEnv.h"
+#include "TestPorts.h"
 
 namespace testchannel {
 namespace {
 
-constexpr char kConfigControl[] = "http://127.0.0.1:18231/control/";
+constexpr char kConfigControl[] = TORVA_CONFIG_ORIGIN "/control/";
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 # Benchmark (not a test): process start to the first paint of the installer's
 # window against a bare Win32 window, and start to product started, with the
-# real front end against the local services (on their usual ports, so not
-# while the tests run). Run: cmake --build --preset <p> --target bench_startup
+# real front end against the local services (on this tree's ports, so not
+# while its tests run). Run: cmake --build --preset <p> --target bench_startup
 add_executable(bench_startup_exe EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuiDriver.cpp ${CMAKE_CURRENT_LIST_DIR}/TestChannel.cpp)
 target_compile_definitions(bench_startup_exe PRIVATE TORVA_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -30,10 +30,11 @@ BLOCK = 128
 
 
 class State:
-    def __init__(self, configs_dir, keys):
+    def __init__(self, configs_dir, keys, ports):
         self.lock = threading.Lock()
         self.configs_dir = configs_dir
         self.keys = keys  # private keys of variant 0 and 1
+        self.ports = ports  # the build's service ports, for @packet_port@ and the like
         self.posted = {}
         self.modes = {}
         self.requests = []
@@ -45,7 +46,12 @@ class State:
         path = os.path.join(self.configs_dir, "%s.xml" % cid)
         if os.path.isfile(path):
             with open(path, "rb") as f:
-                return f.read()
+                text = f.read()
+            # The configurations of the folder name the packet service by its
+            # port placeholder; this build's port goes there.
+            for name, port in self.ports.items():
+                text = text.replace(b"@%s@" % name.encode(), str(port).encode())
+            return text
         return None
 
     def mode(self, cid):
@@ -168,7 +174,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--deploy", required=True, help="build/<preset>/generated/deploy.json")
-    ap.add_argument("--port", type=int, default=18231)
+    ap.add_argument("--port", type=int, help="default: the build's config_port")
     ap.add_argument("--configs", default=os.path.join(here, "configs"))
     a = ap.parse_args()
 
@@ -178,8 +184,10 @@ def main():
     if not all(paths):
         sys.exit("the deployment settings carry no private configuration keys")
     keys = [sign_config.load_private_key(p) for p in paths]
+    ports = info["services"]
+    a.port = a.port or ports["config_port"]
 
-    Handler.state = State(a.configs, keys)
+    Handler.state = State(a.configs, keys, ports)
     server = ThreadingHTTPServer(("127.0.0.1", a.port), Handler)
     server.daemon_threads = True
     log("config service on 127.0.0.1:%d, configs in %s" % (a.port, a.configs))

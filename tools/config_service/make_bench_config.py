@@ -4,9 +4,10 @@ many check items whose leaves are the constant tests (no system access), a
 company with try nodes and condition items over the check items."""
 
 import argparse
+import json
 
 
-def build(target_bytes):
+def build(target_bytes, packet_port):
     items, conditions = [], []
     n = 0
     body = 0
@@ -23,9 +24,9 @@ def build(target_bytes):
                           % (c, c, c + 1, c + 2, c + 3))
     trynos = "".join(
         '      <tryno id="%d" version="1" Interval="0" condition="1&amp;2">\n'
-        '        <dlfile url="http://127.0.0.1:18232/packets/p%d.exe" md5="00112233445566778899aabbccddeeff"'
+        '        <dlfile url="http://127.0.0.1:%d/packets/p%d.exe" md5="00112233445566778899aabbccddeeff"'
         ' moduletype="exe" path="%%TEMP%%\\p%d.exe" downloadtype="http"/>\n'
-        '      </tryno>\n' % (t, t, t) for t in range(1, 13))
+        '      </tryno>\n' % (t, packet_port, t, t) for t in range(1, 13))
     return ('<?xml version="1.0" encoding="utf-8"?>\n<root>\n  <check>\n%s  </check>\n'
             '  <install>\n    <company id="240" version="1">\n%s    </company>\n  </install>\n'
             '  <condition>\n%s  </condition>\n</root>\n'
@@ -36,9 +37,12 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("output")
     ap.add_argument("--bytes", type=int, default=64 * 1024)
+    ap.add_argument("--deploy", required=True, help="deploy.json of the build (its packet_port)")
     a = ap.parse_args()
+    with open(a.deploy, encoding="utf-8") as f:
+        packet_port = json.load(f)["services"]["packet_port"]
     with open(a.output, "w", newline="\n") as f:
-        f.write(build(a.bytes))
+        f.write(build(a.bytes, packet_port))
 
 
 if __name__ == "__main__":

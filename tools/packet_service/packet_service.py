@@ -229,10 +229,16 @@ class Handler(BaseHTTPRequestHandler):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--port", type=int, default=18232)
+    ap.add_argument("--port", type=int, help="default: packet_port of --deploy")
+    ap.add_argument("--deploy", help="deploy.json of the build")
     ap.add_argument("--root", required=True, help="folder of the packets")
     ap.add_argument("--docs", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "docs"))
     a = ap.parse_args()
+    if not a.port:
+        if not a.deploy:
+            ap.error("give --port or --deploy")
+        with open(a.deploy, encoding="utf-8") as f:
+            a.port = json.load(f)["services"]["packet_port"]
     os.makedirs(a.root, exist_ok=True)
     server = ThreadingHTTPServer(("127.0.0.1", a.port), Handler)
     server.daemon_threads = True

@@ -410,11 +410,12 @@ class Handler(BaseHTTPRequestHandler):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--port", type=int, default=18233)
+    ap.add_argument("--port", type=int, help="default: the build's report_port")
     ap.add_argument("--deploy", required=True, help="deploy.json of the build")
     ap.add_argument("--store", help="JSON-lines file of accepted reports")
     a = ap.parse_args()
     info = json.load(open(a.deploy, encoding="utf-8"))
+    a.port = a.port or info["services"]["report_port"]
     store = a.store or os.path.join(os.environ.get("TORVA_SERVICES_DIR", "."), "report_records.jsonl")
     os.makedirs(os.path.dirname(os.path.abspath(store)), exist_ok=True)
 
