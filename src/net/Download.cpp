@@ -29,20 +29,25 @@ bool MakeRequestHeaders(torva::unique_curl_slist& headers) {
     return true;
 }
 
-size_t WriteToSink(char* data, size_t size, size_t count, void* sink) {
+size_t WriteToSink(char* data, size_t size, size_t count, void* sink) noexcept {
     const size_t bytes = size * count;
     return static_cast<IKVipWebFile*>(sink)->Write(data, bytes) == 0 ? bytes : 0;
 }
 
 int ProgressToSink(void* sink, curl_off_t expected, curl_off_t received, curl_off_t,
-                   curl_off_t) {
+                   curl_off_t) noexcept {
     const double total = static_cast<double>(expected);
     const double fraction = total > kMinExpectedBytes ? static_cast<double>(received) / total : 0;
     return static_cast<IKVipWebFile*>(sink)->Progress(fraction);
 }
 
-size_t CollectText(char* data, size_t size, size_t count, void* text) {
-    static_cast<std::string*>(text)->append(data, size * count);
+// Callbacks of the transfer library: no exception may pass through its C frames.
+size_t CollectText(char* data, size_t size, size_t count, void* text) noexcept {
+    try {
+        static_cast<std::string*>(text)->append(data, size * count);
+    } catch (...) {
+        return 0;  // out of memory: libcurl aborts the transfer
+    }
     return size * count;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr long kReceiveBufferSize = 512 * 1024;
 constexpr double kMinExpectedBytes = 0.000001;
 
-size_t WriteToJob(char* data, size_t size, size_t count, void* context) {
+size_t WriteToJob(char* data, size_t size, size_t count, void* context) noexcept {
     KDownloadJob& job = *static_cast<KDownloadJob*>(context);
     const size_t bytes = size * count;
     // The body of an error answer is not part of the file.
@@ -37,7 +37,7 @@ size_t WriteToJob(char* data, size_t size, size_t count, void* context) {
 }
 
 int SliceProgress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
-                  curl_off_t) {
+                  curl_off_t) noexcept {
     const KDownloadJob& job = *static_cast<const KDownloadJob*>(context);
     if (!job.pCallback) return 0;
     const int total = static_cast<int>(job.nContentLength);

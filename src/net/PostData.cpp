@@ -18,7 +18,7 @@ struct ReplySink {
     bool bTooLarge;
 };
 
-size_t AppendChunk(char* data, size_t size, size_t count, void* target) {
+size_t AppendChunk(char* data, size_t size, size_t count, void* target) noexcept {
     const size_t bytes = size * count;
     auto* sink = static_cast<ReplySink*>(target);
     std::vector<unsigned char>& response = *sink->pResponse;

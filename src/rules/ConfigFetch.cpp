@@ -12,11 +12,16 @@ constexpr long kHttpOk = 200;
 // A configuration is a few tens of kilobytes; a larger answer is not one.
 constexpr size_t kMaxBodyBytes = 16u * 1024 * 1024;
 
-size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+// A callback of the transfer library: no exception may pass through its C frames.
+size_t CollectBody(char* data, size_t size, size_t count, void* user) noexcept {
     auto* body = static_cast<std::string*>(user);
     const size_t bytes = size * count;
     if (body->size() + bytes > kMaxBodyBytes) return 0;  // aborts the transfer
-    body->append(data, bytes);
+    try {
+        body->append(data, bytes);
+    } catch (...) {
+        return 0;  // out of memory: aborts the transfer
+    }
     return bytes;
 }
 
