@@ -3,6 +3,7 @@
 manifest's requested execution level, and that it imports known DLLs only
 (everything else is delay-loaded or loaded at run time from the system folder)."""
 
+import os
 import re
 import subprocess
 import sys
@@ -13,6 +14,15 @@ KNOWN_DLLS = {
     "ws2_32.dll", "setupapi.dll", "psapi.dll", "normaliz.dll", "nsi.dll", "wldap32.dll",
 }
 FORMATS = {"i686": ("pei-i386", "(PE32)"), "x86_64": ("pei-x86-64", "(PE32+)")}
+MAX_SHIPPED_BYTES = 1048576  # every user downloads the shipped (i686) executable first
+
+
+def size_errors(path, arch):
+    """The shipped executable's size budget; the x86_64 build is not shipped."""
+    size = os.path.getsize(path)
+    if arch == "i686" and size > MAX_SHIPPED_BYTES:
+        return ["%d bytes, over the budget of %d bytes" % (size, MAX_SHIPPED_BYTES)]
+    return []
 
 
 def main():
@@ -43,6 +53,7 @@ def main():
             errors.append("manifest compatibility list incomplete")
     if b"8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a" in data:
         errors.append("manifest declares Windows 10 compatibility")
+    errors += size_errors(path, arch)
     size = len(data)
     print("%s: %s, %d bytes, imports %s" % (path, arch, size, ", ".join(sorted(imports))))
     for e in errors:
