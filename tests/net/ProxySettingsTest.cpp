@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cwchar>
 #include <new>
@@ -425,6 +426,136 @@ TEST(ProxySettings, HttpModeRequestGoesThroughTheProxyWithBasicAuth) {
     EXPECT_NE(std::string::npos,
               request.find("\r\nProxy-Authorization: Basic YWxpY2U6czNjcmV0\r\n"))
         << request;
+}
+
+// Accepts one connection on a free local port and plays a SOCKS5 proxy that
+// requires user name and password (RFC 1928, RFC 1929); keeps what the client
+// offered and sent, and answers the tunnelled request with 200 "ok".
+class OneShotSocks5Proxy {
+public:
+    OneShotSocks5Proxy() {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+        m_listen = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        int length = sizeof(addr);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &length);
+        m_nPort = ntohs(addr.sin_port);
+        ::listen(m_listen, 1);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~OneShotSocks5Proxy() {
+        ::closesocket(m_listen);  // ends a pending accept
+        Join();
+        ::WSACleanup();
+    }
+    int Port() const { return m_nPort; }
+    void Join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::string strMethods;      // the authentication methods offered
+    std::string strCredentials;  // "user:password" as sent
+    std::string strTarget;       // address type, address and port of the connect request
+    std::string strRequest;      // the tunnelled request head
+
+private:
+    // Exactly `count` bytes, or an empty string when the client stops first.
+    static std::string Read(SOCKET client, size_t count) {
+        std::string bytes;
+        char buffer[512];
+        while (bytes.size() < count) {
+            int got = ::recv(client, buffer, static_cast<int>(std::min(sizeof(buffer), count - bytes.size())), 0);
+            if (got <= 0)
+                return std::string();
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+    static void Send(SOCKET client, const std::string& bytes) {
+        ::send(client, bytes.data(), static_cast<int>(bytes.size()), 0);
+    }
+    void Serve() {
+        SOCKET client = ::accept(m_listen, nullptr, nullptr);
+        if (client == INVALID_SOCKET)
+            return;
+        Converse(client);
+        ::shutdown(client, SD_SEND);
+        ::closesocket(client);
+    }
+    void Converse(SOCKET client) {
+        std::string head = Read(client, 2);  // version, method count
+        if (head.size() != 2 || head[0] != 5)
+            return;
+        strMethods = Read(client, static_cast<unsigned char>(head[1]));
+        if (strMethods.find('\x02') == std::string::npos) {
+            Send(client, std::string("\x05\xff", 2));
+            return;
+        }
+        Send(client, std::string("\x05\x02", 2));
+        head = Read(client, 2);  // sub-negotiation version, user name length
+        if (head.size() != 2 || head[0] != 1)
+            return;
+        const std::string user = Read(client, static_cast<unsigned char>(head[1]));
+        const std::string passwordLength = Read(client, 1);
+        if (passwordLength.empty())
+            return;
+        strCredentials = user + ":" + Read(client, static_cast<unsigned char>(passwordLength[0]));
+        Send(client, std::string("\x01\x00", 2));
+        head = Read(client, 4);  // version, connect, reserved, address type
+        if (head.size() != 4 || head[1] != 1 || head[3] != 1)
+            return;  // only IPv4 connect requests are expected here
+        strTarget = Read(client, 6);
+        Send(client, std::string("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+        char buffer[4096];
+        while (strRequest.find("\r\n\r\n") == std::string::npos) {
+            int got = ::recv(client, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                return;
+            strRequest.append(buffer, got);
+        }
+        Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    }
+
+    SOCKET m_listen = INVALID_SOCKET;
+    int m_nPort = 0;
+    std::thread m_thread;
+};
+
+TEST(ProxySettings, SocksModeRequestGoesThroughTheProxyWithUserAndPassword) {
+    OneShotSocks5Proxy proxy;
+    ASSERT_NE(0, proxy.Port());
+    ScratchProxyKeys keys;
+    ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Mode", 3)));
+    ASSERT_TRUE(keys.Write(Text(P, L"Proxy Host", L"127.0.0.1")));
+    ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Port", static_cast<DWORD>(proxy.Port()))));
+    ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Authorization", 1)));
+    ASSERT_TRUE(keys.Write(Text(P, L"Proxy User", L"alice")));
+    ASSERT_TRUE(keys.Write(Text(P, L"Proxy Password", L"s3cret")));
+    deploy::OverrideTextForTest(deploy::Text::ProxyKey, keys.ProductKey());
+
+    torva::unique_curl curl(curl_easy_init());
+    ASSERT_TRUE(curl);
+    std::string body;
+    // Port 9 of this machine serves nothing: only the proxy can answer.
+    curl_easy_setopt(curl.get(), CURLOPT_URL, "http://127.0.0.1:9/file.bin");
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 20L);
+    ASSERT_EQ(CURLE_OK, ApplyProxy(curl.get()));
+    EXPECT_EQ(CURLE_OK, curl_easy_perform(curl.get()));
+    deploy::ClearOverridesForTest();
+    proxy.Join();
+    EXPECT_EQ("ok", body);
+
+    EXPECT_NE(std::string::npos, proxy.strMethods.find('\x02'));
+    EXPECT_EQ("alice:s3cret", proxy.strCredentials);
+    EXPECT_EQ(std::string("\x7f\x00\x00\x01\x00\x09", 6), proxy.strTarget);
+    EXPECT_EQ(0u, proxy.strRequest.find("GET /file.bin HTTP/1.1\r\n")) << proxy.strRequest;
 }
 
 }  // namespace
