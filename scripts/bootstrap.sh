@@ -93,17 +93,36 @@ sort_versions_desc() {
 
 prefix_for() { echo "$cache/$1/$2"; }
 
+# The shipped executable is the i686 build: its C libraries are optimised for
+# size and carry no unwind tables (no exception passes through C code, and on
+# PE an object's .eh_frame keeps every function of that object alive against
+# the linker's section garbage collection).
+size_recipe=os1  # bump when size_cflags changes, so that old builds are not reused
+size_cflags() { [ "$1" = i686 ] && echo "-Os -fno-asynchronous-unwind-tables" || true; }
+
+# cache_key ARCH VERSION [RECIPE_REVISION] -> the folder name of one library
+# build: bump a library's revision whenever its recipe changes.
+cache_key() {
+  local key=$2${3:+-$3}
+  [ -n "$(size_cflags "$1")" ] && key+="-$size_recipe"
+  echo "$key"
+}
+
 build_openssl() {
-  local arch=$1 src ver pfx conf
+  local arch=$1 src ver pfx conf size_flags
   src=$(fetch_source openssl); ver=$(basename "$(dirname "$src")")
-  pfx=$(prefix_for "$arch" "$ver")
+  size_flags=$(size_cflags "$arch")
+  pfx=$(prefix_for "$arch" "$(cache_key "$arch" "$ver")")
   [ -f "$pfx/.done" ] && { echo "$pfx"; return; }
   log "building $ver for $arch" >&2
   case $arch in x86_64) conf=mingw64;; i686) conf=mingw;; esac
-  local b="$cache/build/$arch/$ver"; rm -rf "$b"; mkdir -p "$(dirname "$b")"; cp -a "$src" "$b"
+  local b; b="$cache/build/$arch/$(basename "$pfx")"; rm -rf "$b"; mkdir -p "$(dirname "$b")"; cp -a "$src" "$b"
+  # Flags after the target's own ones win (-Os over -O3).
+  # shellcheck disable=SC2086
   (cd "$b" && ./Configure "$conf" --cross-compile-prefix="$arch-w64-mingw32-" \
       no-shared no-asm no-tests no-engine no-module no-dso \
-      --prefix="$pfx" --libdir=lib >/dev/null \
+      --prefix="$pfx" --libdir=lib $size_flags \
+      ${size_flags:+-ffunction-sections -fdata-sections} >/dev/null \
     && make -j"$jobs" build_libs >/dev/null && make install_dev >/dev/null) >&2
   rm -rf "$b"; touch "$pfx/.done"; echo "$pfx"
 }
@@ -121,10 +140,18 @@ cmake_dep() {  # cmake_dep ARCH SRC PREFIX [cmake args...]
   rm -rf "$b"
 }
 
+# HTTP and HTTPS (the system's TLS) through HTTP or SOCKS5 proxies with basic
+# authentication: everything else is left out. CRYPTO_AUTH takes the digest,
+# Kerberos, SPNEGO and request-signing schemes with it; verbose strings, the
+# options table, the date parser, HSTS and DNS shuffling serve nothing here.
+# This version's build files take no switch of their own for the last three,
+# so they are defined for the compiler.
+curl_recipe=r2
 build_curl() {
-  local arch=$1 src ver pfx
+  local arch=$1 src ver pfx size_flags
   src=$(fetch_source curl); ver=$(basename "$(dirname "$src")")
-  pfx=$(prefix_for "$arch" "$ver")
+  pfx=$(prefix_for "$arch" "$(cache_key "$arch" "$ver" "$curl_recipe")")
+  size_flags=$(size_cflags "$arch")
   [ -f "$pfx/.done" ] && { echo "$pfx"; return; }
   log "building $ver for $arch" >&2
   cmake_dep "$arch" "$src" "$pfx" \
@@ -133,9 +160,13 @@ build_curl() {
     -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
     -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON \
     -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_COOKIES=ON -DCURL_DISABLE_ALTSVC=ON \
-    -DCURL_DISABLE_HSTS=ON -DCURL_DISABLE_NTLM=ON -DCURL_DISABLE_KERBEROS_AUTH=ON \
-    -DCURL_DISABLE_NEGOTIATE_AUTH=ON -DCURL_DISABLE_MIME=ON -DCURL_DISABLE_NETRC=ON \
-    -DCURL_DISABLE_PROGRESS_METER=ON -DCURL_DISABLE_DOH=ON -DENABLE_IPV6=ON >&2
+    -DCURL_DISABLE_HSTS=ON -DCURL_DISABLE_NTLM=ON -DCURL_DISABLE_CRYPTO_AUTH=ON \
+    -DCURL_DISABLE_MIME=ON -DCURL_DISABLE_NETRC=ON -DCURL_DISABLE_VERBOSE_STRINGS=ON \
+    -DCURL_DISABLE_LIBCURL_OPTION=ON -DCURL_DISABLE_PARSEDATE=ON \
+    -DCURL_DISABLE_PROGRESS_METER=ON -DCURL_DISABLE_DOH=ON -DENABLE_IPV6=ON \
+    ${size_flags:+-DCMAKE_BUILD_TYPE=MinSizeRel} \
+    -DCMAKE_C_FLAGS="-ffunction-sections -fdata-sections $size_flags \
+      -DCURL_DISABLE_HSTS -DCURL_DISABLE_GETOPTIONS -DCURL_DISABLE_SHUFFLE_DNS" >&2
   touch "$pfx/.done"; echo "$pfx"
 }
 
