@@ -32,7 +32,7 @@ void InitCommonControlsBars() {
 }
 
 void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance,
-                  const std::wstring& ownPath) {
+                  KFirewallPermission& firewall) {
     torva::ResolveRunIdentity(commandLine);
     const torva::RunIdentity& identity = torva::GetRunIdentity();
 
@@ -54,7 +54,7 @@ void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstanc
     KDetectorMainDlg window(identity.nCompanyID, identity.nTrynoID, 0, commandLine, &singleInstance);
     // The firewall permission precedes the first transfer, which is the
     // worker's; made there, it does not hold back the first frame.
-    window.SetWorkerPreparation([&ownPath] { AuthorizeInFirewall(ownPath); });
+    window.SetWorkerPreparation([&firewall] { firewall.Authorize(); });
     window.DoModal();
 }
 
@@ -73,12 +73,13 @@ int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int /*showComman
     InitCommonControlsBars();
     KDumpMgr::Instance().InstallFilter();
 
-    const std::wstring ownPath = torva::GetOwnExePath();
+    KFirewallPermission firewall(torva::GetOwnExePath());
     KSingleInstance singleInstance;
-    RunInstaller(instance, commandLine, singleInstance, ownPath);
+    RunInstaller(instance, commandLine, singleInstance, firewall);
     singleInstance.Release();
 
-    RevokeFromFirewall(ownPath);
+    // Only an entry this run made goes; the worker that made it has ended.
+    firewall.Revoke();
     KAppModule::Instance().Term();
     // Exit waits for every report upload still in flight.
     KInstallTool::ReportMgr::Instance().Clear();

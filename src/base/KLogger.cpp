@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ProtectedFolder.h"
+
 namespace {
 
 std::atomic<KLogger::LocalTimeSource> g_timeSource{nullptr};
@@ -55,20 +57,101 @@ std::string KLogger::FormatPrefix(const SYSTEMTIME& time) {
     return prefix;
 }
 
-void KLogger::RollOver(const std::wstring& path) {
-    LARGE_INTEGER size{};
-    {
-        torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file || !::GetFileSizeEx(file.get(), &size)) return;
+KLogger::OpenResult KLogger::OpenChecked(const std::wstring& path, torva::unique_hfile& file,
+                                         torva::unique_hfile& folder) {
+    file.reset();
+    folder.reset();
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos || slash + 1 >= path.size()) return OpenResult::kUnsafe;
+    const std::wstring folderPath = torva::LongPathOf(path.substr(0, slash));
+    const std::wstring name = path.substr(slash + 1);
+
+    // Without delete sharing nobody renames the folder away while it is held.
+    torva::unique_hfile dir(::CreateFileW(
+        folderPath.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!dir)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION ? OpenResult::kBusy : OpenResult::kUnsafe;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(dir.get(), &info) ||
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return OpenResult::kUnsafe;
+    const std::wstring finalFolder = torva::FinalPathOf(dir.get());
+    if (finalFolder.empty() || ::CompareStringOrdinal(finalFolder.c_str(), -1, folderPath.c_str(),
+                                                      -1, TRUE) != CSTR_EQUAL)
+        return OpenResult::kUnsafe;
+
+    // Opened as itself, never through a link; readers may look in meanwhile.
+    torva::unique_hfile log(::CreateFileW(
+        path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | DELETE | SYNCHRONIZE,
+        FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr));
+    if (!log)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION ? OpenResult::kBusy : OpenResult::kUnsafe;
+    const std::wstring finalFile = torva::FinalPathOf(log.get());
+    if (!torva::IsPlainSingleLinkFile(log.get()) ||
+        ::CompareStringOrdinal(finalFile.c_str(), -1, (finalFolder + L"\\" + name).c_str(), -1,
+                               TRUE) != CSTR_EQUAL)
+        return OpenResult::kUnsafe;
+    file = std::move(log);
+    folder = std::move(dir);
+    return OpenResult::kOpened;
+}
+
+bool KLogger::OpenLog() {
+    std::wstring path = Path();
+    OpenResult result = OpenChecked(path, m_hFile, m_hFolder);
+    if (result == OpenResult::kUnsafe) {
+        // The given folder can be pointed elsewhere: the lines go to a folder
+        // of this process's own choosing instead, under the same name.
+        const std::wstring& root = torva::ProtectedRoot();
+        const size_t slash = path.rfind(L'\\');
+        if (root.empty() || slash == std::wstring::npos) return false;
+        path = root + path.substr(slash);
+        {
+            CsLock lock(m_lock);
+            m_strPath = path;
+        }
+        result = OpenChecked(path, m_hFile, m_hFolder);
     }
-    if (size.QuadPart < kRollOverSize) return;
-    const std::wstring backup = path + L"0";
-    ::SetFileAttributesW(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(backup.c_str());
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::MoveFileW(path.c_str(), backup.c_str());
+    if (result != OpenResult::kOpened) return false;
+    RollOverOpenLog();
+    return static_cast<bool>(m_hFile);
+}
+
+void KLogger::RollOverOpenLog() {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(m_hFile.get(), &size) || size.QuadPart < kRollOverSize) return;
+    const std::wstring path = Path();
+    const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+    // An older backup may be read-only, which would refuse the replacement:
+    // cleared through a handle of its own, and only on a plain file (the
+    // attributes of a second name are those of the file it names).
+    {
+        torva::unique_hfile backup(::CreateFileW(
+            (path + L"0").c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        FILE_BASIC_INFO basic = {};
+        if (backup && torva::IsPlainSingleLinkFile(backup.get()) &&
+            ::GetFileInformationByHandleEx(backup.get(), FileBasicInfo, &basic, sizeof(basic))) {
+            basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+            ::SetFileInformationByHandle(backup.get(), FileBasicInfo, &basic, sizeof(basic));
+        }
+    }
+    // Renamed within its own folder through its handle; an older backup of
+    // that name is replaced (only its name goes, whatever it links to).
+    if (!torva::RenameInFolderThroughHandle(m_hFile.get(), m_hFolder.get(), name + L"0")) return;
+    m_hFile.reset();
+    m_hFolder.reset();
+    OpenChecked(path, m_hFile, m_hFolder);
+}
+
+std::wstring KLogger::Path() const {
+    CsLock lock(m_lock);
+    return m_strPath;
 }
 
 void KLogger::SetLocalTimeForTest(LocalTimeSource source) {
@@ -77,8 +160,13 @@ void KLogger::SetLocalTimeForTest(LocalTimeSource source) {
 
 int KLogger::Start(const std::wstring& path) {
     if (m_bStarted) return 1;
-    m_strPath = path;
-    RollOver(m_strPath);
+    {
+        CsLock lock(m_lock);
+        m_strPath = path;
+    }
+    // Opened here, once; a file held by another program now is tried again by
+    // the writer when lines come.
+    OpenLog();
 
     // The enable event outlives Stop, so a restart finds it already open.
     if (!m_hEnable) {
@@ -141,6 +229,8 @@ void KLogger::Stop() {
     if (::WaitForSingleObject(m_hThread.get(), kStopWaitMs) != WAIT_OBJECT_0)
         ::TerminateThread(m_hThread.get(), 0);
     m_hThread.reset();
+    m_hFile.reset();
+    m_hFolder.reset();
     {
         CsLock lock(m_lock);
         m_hWake.reset();
@@ -183,17 +273,13 @@ void KLogger::WriterLoop() {
 }
 
 bool KLogger::WriteBatch(const std::deque<std::string>& batch) {
-    // Opened per batch so that other programs can read the log in between.
-    torva::unique_hfile file(::CreateFileW(m_strPath.c_str(), FILE_APPEND_DATA,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    if (!m_hFile && !OpenLog()) return false;
     std::string bytes;
     for (const std::string& line : batch) {
         bytes += line;
         bytes += "\r\n";
     }
     DWORD written = 0;
-    ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::WriteFile(m_hFile.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     return true;
 }

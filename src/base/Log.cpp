@@ -14,4 +14,6 @@ int LogLine(const char* format, ...) {
     return result;
 }
 
+std::wstring LogPath() { return KLogger::Instance().Path(); }
+
 void LogStop() { KLogger::Instance().Stop(); }

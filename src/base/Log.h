@@ -15,5 +15,10 @@ int LogLine(const char* format, ...)
 #endif
     ;
 
+// The file the log goes to (empty before the first start): the path given to
+// LogStart, or the same name in the process's protected folder when that path
+// was not safe to write.
+std::wstring LogPath();
+
 // Stops the writer thread after it has written what is queued.
 void LogStop();

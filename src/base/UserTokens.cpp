@@ -157,3 +157,52 @@ torva::unique_token GetOwnTokenInActiveSession() {
         return {};
     return primary;
 }
+
+DWORD FindShellInSession(const std::vector<KProcessEntry>& processes,
+                         const std::wstring& shellName, DWORD sessionId) {
+    for (const KProcessEntry& process : processes)
+        if (process.dwSessionId == sessionId && torva::EqualsNoCase(process.strExeName, shellName))
+            return process.dwProcessId;
+    return 0;
+}
+
+torva::unique_token GetDesktopUserToken() {
+    DWORD ownSession = 0;
+    if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &ownSession)) return {};
+    const std::wstring shellName = deploy::GetText(deploy::Text::ShellProcess);
+    std::vector<KProcessEntry> shells;
+    {
+        torva::unique_snapshot snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
+            snapshot.release();
+            return {};
+        }
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+             more = ::Process32NextW(snapshot.get(), &entry)) {
+            KProcessEntry process;
+            process.dwProcessId = entry.th32ProcessID;
+            process.strExeName = entry.szExeFile;
+            // Only the shell's session is asked for; a process that has
+            // ended meanwhile simply drops out.
+            if (torva::EqualsNoCase(process.strExeName, shellName) &&
+                ::ProcessIdToSessionId(process.dwProcessId, &process.dwSessionId))
+                shells.push_back(process);
+        }
+    }
+    const DWORD shell = FindShellInSession(shells, shellName, ownSession);
+    if (shell == 0) {
+        ::SetLastError(ERROR_NOT_FOUND);
+        return {};
+    }
+    torva::unique_process process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, shell));
+    if (!process) return {};
+    torva::unique_token token;
+    if (!::OpenProcessToken(process.get(), TOKEN_DUPLICATE | TOKEN_QUERY, token.put())) return {};
+    torva::unique_token primary;
+    if (!::DuplicateTokenEx(token.get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
+                            TokenPrimary, primary.put()))
+        return {};
+    return primary;
+}

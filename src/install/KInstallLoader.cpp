@@ -86,11 +86,11 @@ int KInstallLoader::RunProgram() {
     return loader::kStartFailed;
 }
 
-int RunPacket(const KDlFileInfo& info) {
+int RunPacket(const KDlFileInfo& info, bool deleteUnprepared) {
     if (!info.IsValid()) return loader::kUnusableRecord;
     KInstallLoader packet;
     if (!packet.Prepare(info)) {
-        if (!packet.Path().empty()) ::DeleteFileW(packet.Path().c_str());
+        if (deleteUnprepared && !packet.Path().empty()) ::DeleteFileW(packet.Path().c_str());
         return loader::kPrepareFailed;
     }
     return packet.Run();

@@ -35,5 +35,7 @@ private:
 };
 
 // The whole run of a packet record: usability, preparation (the packet file is
-// deleted when it fails), then the library or the program. 0 or a loader code.
-int RunPacket(const KDlFileInfo& info);
+// deleted by name when it fails, unless `deleteUnprepared` is false: a caller
+// that holds the packet open deletes it through its handle instead), then the
+// library or the program. 0 or a loader code.
+int RunPacket(const KDlFileInfo& info, bool deleteUnprepared = true);

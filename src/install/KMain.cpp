@@ -62,13 +62,6 @@ std::wstring LogFilePath() {
     return path + kLogFileName;
 }
 
-// Now, or at the next reboot when the file is still in use.
-void DeletePacketFile(const std::wstring& path) {
-    if (path.empty()) return;
-    if (!::DeleteFileW(path.c_str()) && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-}
-
 std::wstring FileNamePart(const std::wstring& path) {
     const size_t slash = path.rfind(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -250,8 +243,12 @@ int KMain::DownloadAll() {
             continue;
         }
 
-        const std::wstring packetPath = torva::MakePacketPath(torva::AnsiToWide(info.path));
-        m_strPacketFileName = FileNamePart(packetPath);
+        // The configured path gives the packet's name only: the file goes into
+        // the process's own packet folder, never where the user's environment
+        // points.
+        m_strPacketFileName = FileNamePart(torva::MakePacketPath(torva::AnsiToWide(info.path)));
+        const std::wstring packetPath =
+            torva::MakeProtectedPacketPath(m_nCompanyID, m_nTrynoID, index, m_strPacketFileName);
         if (torva::IsPacketCached(m_nCompanyID, m_nTrynoID, index, m_strPacketFileName,
                                   torva::AnsiToWide(info.md5))) {
             if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index))
@@ -261,6 +258,8 @@ int KMain::DownloadAll() {
         }
 
         LogW(L"_DownloadSinglePacket_begin: url = %s,md5 = %s", info.url.c_str(), info.md5.c_str());
+        // Without a packet folder the path is empty, which the download refuses.
+        if (packetPath.empty()) LogW(L"PacketFolder failed: error = %lu", ::GetLastError());
         const int code = _DownloadSinglePacket(info.url, packetPath, index, info.sd, info.downloadtime);
         LogW(L"_DownloadSinglePacket_end: url = %s,md5 = %s,errorcode = %d", info.url.c_str(),
              info.md5.c_str(), code);
@@ -271,7 +270,12 @@ int KMain::DownloadAll() {
             ++ready;
         } else {
             error = code;
-            DeletePacketFile(packetPath);
+            // What is left lies in the packet folder: deleted through a handle
+            // of its own. A delete that cannot happen now waits for the next
+            // download of the same packet, which replaces it.
+            if (!packetPath.empty() && !torva::DeletePacketInFolder(packetPath) &&
+                ::GetLastError() != ERROR_FILE_NOT_FOUND)
+                LogW(L"DeletePacket failed: error = %lu", ::GetLastError());
         }
     }
     return ready > 0 ? controller::kOk : error;
@@ -357,22 +361,38 @@ int KMain::InstallAll() {
         info.path = torva::WideToAnsi(file);
 
         // The packet runs from a private copy whose bytes are the ones digested,
-        // so nothing done to the downloaded file or its folder after the check
-        // reaches the run.
+        // so nothing done to the packet file or its folder after the check
+        // reaches the run. A packet of the process's own folder may be deleted
+        // afterwards, through the handle that read it; one that an older run
+        // left elsewhere is only read.
         KPacketRunCopy copy;
-        if (info.md5.empty() || !copy.Make(file) || !torva::EqualsNoCase(copy.Md5(), info.md5)) {
+        if (info.md5.empty()) {
+            error = controller::kMd5MismatchBeforeRun;
+            continue;
+        }
+        if (!copy.Make(file, torva::PacketFolder())) {
+            LogW(L"PacketRunCopy failed: path = %s, error = %lu",
+                 torva::WideToAnsi(file).c_str(), copy.Error());
+            error = controller::kMd5MismatchBeforeRun;
+            continue;
+        }
+        if (!torva::EqualsNoCase(copy.Md5(), info.md5)) {
+            // A packet of our own folder that is not the packet is of no use to
+            // any later run either.
+            copy.DeleteSource();
             error = controller::kMd5MismatchBeforeRun;
             continue;
         }
         g_beforePacketRun(file, copy.Path());
         KDlFileInfo run = info;
         run.path = torva::WideToAnsi(copy.Path());
-        const int code = RunPacket(run);
-        copy.Remove();
+        const int code = RunPacket(run, false);
         // A packet that cannot be prepared would fail the same way from the
         // cache in every later run; ndp 0 asks for the packet to go once run.
-        if (code == loader::kPrepareFailed || info.ndp == 0)
-            DeletePacketFile(file);
+        if ((code == loader::kPrepareFailed || info.ndp == 0) && !copy.DeleteSource())
+            LogW(L"Packet kept: path = %s, error = %lu", torva::WideToAnsi(file).c_str(),
+                 copy.MayDeleteSource() ? ::GetLastError() : 0ul);
+        copy.Remove();
         if (code != 0)
             error = code;
         else

@@ -1,55 +1,31 @@
 #include "install/KPacketRunCopy.h"
 
-#include <windows.h>
-#include <objbase.h>
-#include <sddl.h>
-
 #include <memory>
 
 #include "base/KMD5.h"
-#include "base/UniqueAny.h"
+#include "base/ProtectedFolder.h"
 
 namespace {
 
-// Administrators and the system: full control; everyone: read and execute.
-// "P" keeps the parent's entries out; OICI hands the entries to the copy.
-constexpr wchar_t kRunFolderSddl[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;WD)";
 constexpr DWORD kCopyChunk = 256 * 1024;
-constexpr int kFolderAttempts = 8;  // fresh names tried before giving up
-
-// The system's own temporary folder: no part of its path belongs to the
-// desktop user, unlike the user's temporary folder, so no link on the way to
-// the copy can be re-pointed by that user.
-std::wstring RunFolderParent() {
-    wchar_t windows[MAX_PATH] = {};
-    const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::wstring();
-    std::wstring parent(windows, length);
-    if (parent.back() != L'\\')
-        parent += L'\\';
-    return parent + L"Temp";
-}
-
-std::wstring FreshName() {
-    GUID guid = {};
-    if (FAILED(::CoCreateGuid(&guid)))
-        return std::wstring();
-    wchar_t text[40] = {};  // "{...}" of 38 characters and the NUL
-    if (::StringFromGUID2(guid, text, static_cast<int>(sizeof(text) / sizeof(text[0]))) == 0)
-        return std::wstring();
-    return std::wstring(L"pkt") + text;
-}
+constexpr wchar_t kRunFolderPrefix[] = L"pkt";
 
 std::wstring FileNamePart(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// Now, or at the next reboot when the object is still in use.
-void DeleteNowOrAtReboot(const std::wstring& path, bool folder) {
-    const BOOL deleted = folder ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str());
-    if (!deleted && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+// The folder as the system resolves it, links included.
+std::wstring FinalFolderPath(const std::wstring& folder) {
+    torva::unique_hfile handle(::CreateFileW(
+        folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle ? torva::FinalPathOf(handle.get()) : std::wstring();
+}
+
+// Later, by name: only ever used inside a run folder, which is not the user's.
+void DeleteAtReboot(const std::wstring& path) {
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         ::MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
@@ -67,88 +43,130 @@ bool WriteAll(HANDLE file, const uint8_t* data, DWORD size) {
 }  // namespace
 
 torva::unique_hlocal MakeRunFolderSecurity() {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kRunFolderSddl, SDDL_REVISION_1,
-                                                                &descriptor, nullptr))
-        return torva::unique_hlocal();
-    return torva::unique_hlocal(descriptor);
+    return torva::MakeProtectedFolderSecurity();
 }
 
 KPacketRunCopy::~KPacketRunCopy() {
     Remove();
 }
 
-bool KPacketRunCopy::MakeFolder() {
-    const std::wstring parent = RunFolderParent();
-    torva::unique_hlocal security = MakeRunFolderSecurity();
-    if (parent.empty() || !security)
+bool KPacketRunCopy::OpenSource(const std::wstring& source, const std::wstring& deletableFolder) {
+    const bool deletable = torva::IsInsideFolder(source, deletableFolder);
+    // Writers and deleters are kept out while the bytes are read and until the
+    // run is over. A deletable packet is opened as itself, never through a link.
+    m_hSource.reset(::CreateFileW(
+        source.c_str(), GENERIC_READ | (deletable ? DELETE : 0), FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING,
+        FILE_FLAG_SEQUENTIAL_SCAN | (deletable ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
+    if (!m_hSource) {
+        m_dwError = ::GetLastError();
         return false;
-    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), security.get(), FALSE};
-    for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-        const std::wstring name = FreshName();
-        if (name.empty())
-            return false;
-        const std::wstring folder = parent + L"\\" + name;
-        // Never an existing folder (or a link planted under the name): only
-        // one that this call creates carries the security above.
-        if (::CreateDirectoryW(folder.c_str(), &attributes)) {
-            m_strFolder = folder;
-            return true;
-        }
-        if (::GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
     }
-    return false;
+    if (deletable) {
+        // The name said so; the handle must say so too.
+        const std::wstring folder = FinalFolderPath(deletableFolder);
+        m_bMayDeleteSource = torva::IsPlainSingleLinkFile(m_hSource.get()) && !folder.empty() &&
+                             torva::IsInsideFolder(torva::FinalPathOf(m_hSource.get()), folder);
+    }
+    return true;
 }
 
-bool KPacketRunCopy::Make(const std::wstring& source) {
-    Remove();
-    const std::wstring name = FileNamePart(source);
-    if (name.empty())
-        return false;
-    // Writers and deleters are kept out while the bytes are read.
-    torva::unique_hfile in(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in || !MakeFolder())
-        return false;
-
-    const std::wstring target = m_strFolder + L"\\" + name;
-    torva::unique_hfile out(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out) {
-        Remove();
-        return false;
-    }
-    m_strPath = target;
-
-    KMD5 md5;
-    md5.Start();
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCopyChunk]);
-    for (;;) {
-        DWORD read = 0;
-        if (!::ReadFile(in.get(), buffer.get(), kCopyChunk, &read, nullptr))
-            break;
-        if (read == 0) {
-            m_strMd5 = KMD5::ToUpperHex(md5.Finish());
-            break;
+bool KPacketRunCopy::CopyFrom(HANDLE in, const std::wstring& target) {
+    {
+        torva::unique_hfile out(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out) {
+            m_dwError = ::GetLastError();
+            return false;
         }
-        md5.Update(buffer.get(), read);
-        if (!WriteAll(out.get(), buffer.get(), read))
-            break;
+        m_strPath = target;
+        KMD5 md5;
+        md5.Start();
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCopyChunk]);
+        for (;;) {
+            DWORD read = 0;
+            if (!::ReadFile(in, buffer.get(), kCopyChunk, &read, nullptr)) {
+                m_dwError = ::GetLastError();
+                return false;
+            }
+            if (read == 0)
+                break;
+            md5.Update(buffer.get(), read);
+            if (!WriteAll(out.get(), buffer.get(), read)) {
+                m_dwError = ::GetLastError();
+                return false;
+            }
+        }
+        m_strMd5 = KMD5::ToUpperHex(md5.Finish());
     }
-    out.reset();
-    if (m_strMd5.empty()) {
-        Remove();
+    // Writing is over: the copy is held for reading only (a program image
+    // cannot start from a file open for writing), and nobody may write or
+    // delete it until the run has ended. The run folder is not the user's, so
+    // reopening by name here meets the same file.
+    // No DELETE access here: a packet that reads itself with read sharing only
+    // must still be able to open its own file.
+    m_hCopy.reset(::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!m_hCopy) {
+        m_dwError = ::GetLastError();
+        m_strMd5.clear();
         return false;
     }
     return true;
 }
 
+bool KPacketRunCopy::Make(const std::wstring& source, const std::wstring& deletableFolder) {
+    Remove();
+    m_dwError = ERROR_SUCCESS;
+    const std::wstring name = FileNamePart(source);
+    if (name.empty()) {
+        m_dwError = ERROR_INVALID_NAME;
+        return false;
+    }
+    if (!OpenSource(source, deletableFolder))
+        return false;
+    m_strFolder = torva::CreateFreshProtectedFolder(torva::SystemTempFolder(), kRunFolderPrefix);
+    if (m_strFolder.empty()) {
+        m_dwError = ::GetLastError();
+        Remove();
+        return false;
+    }
+    if (!CopyFrom(m_hSource.get(), m_strFolder + L"\\" + name)) {
+        const DWORD error = m_dwError;
+        Remove();
+        m_dwError = error;
+        return false;
+    }
+    return true;
+}
+
+bool KPacketRunCopy::DeleteSource() {
+    if (!m_hSource || !m_bMayDeleteSource)
+        return false;
+    if (!torva::DeleteThroughHandle(m_hSource.get()))
+        return false;
+    m_bMayDeleteSource = false;
+    m_hSource.reset();  // the classic disposition takes effect here
+    return true;
+}
+
 void KPacketRunCopy::Remove() {
-    if (!m_strPath.empty())
-        DeleteNowOrAtReboot(m_strPath, false);
-    if (!m_strFolder.empty())
-        DeleteNowOrAtReboot(m_strFolder, true);
+    m_hCopy.reset();
+    if (!m_strPath.empty()) {
+        // In the run folder, which is not the user's: the copy is opened as
+        // itself and deleted through that handle.
+        torva::unique_hfile copy(::CreateFileW(
+            m_strPath.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!copy || !torva::DeleteThroughHandle(copy.get())) {
+            copy.reset();
+            DeleteAtReboot(m_strPath);  // still running
+        }
+    }
+    if (!m_strFolder.empty() && !::RemoveDirectoryW(m_strFolder.c_str()))
+        DeleteAtReboot(m_strFolder);
+    m_hSource.reset();
+    m_bMayDeleteSource = false;
     m_strPath.clear();
     m_strFolder.clear();
     m_strMd5.clear();

@@ -10,6 +10,7 @@
 #include "base/InstalledProduct.h"
 #include "base/UserTokens.h"
 #include "base/UniqueAny.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -187,8 +188,81 @@ bool StartProcessWithShellToken(const std::wstring& path, const std::wstring& pa
     return true;
 }
 
+namespace {
+
+// The user's handler for web addresses, run by the system's own program.
+constexpr wchar_t kUrlHandlerProgram[] = L"rundll32.exe";
+constexpr wchar_t kUrlHandlerEntry[] = L"url.dll,FileProtocolHandler";
+
+// Through the secondary logon service: it needs no privilege an elevated
+// administrator lacks, unlike CreateProcessAsUserW.
+bool StartWithToken(HANDLE token, const std::wstring& path, std::wstring& commandLine) {
+    torva::unique_hmodule advapi = torva::LoadSystemLibrary(L"advapi32.dll");
+    auto createWithToken =
+        torva::GetProc<CreateProcessWithTokenWFn>(advapi.get(), "CreateProcessWithTokenW");
+    if (!createWithToken) return false;  // never as this elevated process instead
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!createWithToken(token, 0, path.c_str(), &commandLine[0], 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitAndClose(pi, 0);
+    return true;
+}
+
+TokenStarter g_tokenStarter = &StartWithToken;
+DesktopTokenSource g_desktopToken = &GetDesktopUserToken;
+
+std::wstring SystemProgram(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    return std::wstring(folder, length) + L"\\" + name;
+}
+
+UserStart StartWith(HANDLE token, const std::wstring& path, const std::wstring& params) {
+    if (path.empty()) return UserStart::kFailed;
+    std::wstring commandLine = BuildProcessCommandLine(path, params);
+    return g_tokenStarter(token, path, commandLine) ? UserStart::kStarted : UserStart::kFailed;
+}
+
+}  // namespace
+
+UserStart StartAsDesktopUser(const std::wstring& path, const std::wstring& params) {
+    torva::unique_token token = g_desktopToken();
+    if (!token) return UserStart::kNoUserToken;
+    return StartWith(token.get(), path, params);
+}
+
+UserStart OpenUrlAsDesktopUser(const std::wstring& url, const std::wstring& browserPath) {
+    torva::unique_token token = g_desktopToken();
+    if (!token) return UserStart::kNoUserToken;
+    const std::wstring handler = SystemProgram(kUrlHandlerProgram);
+    if (StartWith(token.get(), handler, std::wstring(kUrlHandlerEntry) + L" " + url) ==
+        UserStart::kStarted)
+        return UserStart::kStarted;
+    if (browserPath.empty()) return UserStart::kFailed;
+    return StartWith(token.get(), browserPath, url);
+}
+
 bool LaunchProduct() {
     const std::wstring folder = GetProductFolder();
     if (folder.empty()) return false;
-    return StartProcess(1, folder + kProductExe, kProductParams, 0);
+    const std::wstring product = folder + kProductExe;
+    switch (StartAsDesktopUser(product, kProductParams)) {
+        case UserStart::kStarted: return true;
+        case UserStart::kFailed: return false;
+        case UserStart::kNoUserToken: break;
+    }
+    LogLine("LaunchProduct: no desktop user token (error %lu), started as the installer",
+            ::GetLastError());
+    return StartProcess(1, product, kProductParams, 0);
+}
+
+void SetTokenStarterForTest(TokenStarter starter) {
+    g_tokenStarter = starter ? starter : &StartWithToken;
+}
+
+void SetDesktopTokenSourceForTest(DesktopTokenSource source) {
+    g_desktopToken = source ? source : &GetDesktopUserToken;
 }

@@ -75,13 +75,16 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
     if (!configured)
         return kHttpStatusNone;
 
+    // A reply cut short (a dropped connection, the time limit, too large) is
+    // none: the caller gets back what it had, never half of an answer.
     if (curl_easy_perform(h) != CURLE_OK) {
-        if (sink.bTooLarge)
-            response.resize(sink.nStart);
+        response.resize(sink.nStart);
         return kHttpStatusNone;
     }
     long status = kHttpStatusNone;
-    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
+        response.resize(sink.nStart);
         return kHttpStatusNone;
+    }
     return status;
 }

@@ -51,8 +51,12 @@ bool FetchConfigBody(const std::string& url, std::string& body) {
     // Without a usable proxy setting the request goes out directly.
     ApplyProxy(h);
 
-    if (curl_easy_perform(h) != CURLE_OK) return false;
+    // A failed transfer leaves no part of a body behind for the caller.
     long status = 0;
-    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return false;
-    return status == kHttpOk;
+    if (curl_easy_perform(h) != CURLE_OK ||
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != kHttpOk) {
+        body.clear();
+        return false;
+    }
+    return true;
 }

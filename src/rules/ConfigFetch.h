@@ -5,5 +5,5 @@
 
 // True when the server answered 200; `body` then holds the response body.
 // False on a transfer error, a handle that could not be made, any other
-// status, or a body beyond the size any configuration can have.
+// status, or a body beyond the size any configuration can have; `body` is then empty.
 bool FetchConfigBody(const std::string& url, std::string& body);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/DeploySettings.h"
+#include "base/Log.h"
 #include "install/ProcessLauncher.h"
 
 namespace KAgreementLinks {
@@ -23,23 +24,38 @@ bool ShellOpen(const std::wstring& file, const std::wstring& params) {
     return reinterpret_cast<INT_PTR>(result) > kShellExecuteFailedMax;
 }
 
+std::wstring BrowserFullPath() {
+    const std::wstring browserPath = deploy::GetText(deploy::Text::BrowserPath);
+    wchar_t programFiles[MAX_PATH] = {};
+    if (browserPath.empty() ||
+        FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles)))
+        return std::wstring();
+    return std::wstring(programFiles) + L"\\" + browserPath;
+}
+
 }  // namespace
 
 void OpenAgreementLink(Link which) {
     const std::wstring url = deploy::GetText(which == Link::Agreement ? deploy::Text::AgreementUrl
                                                                       : deploy::Text::PrivacyUrl);
-    if (url.empty() || ShellOpen(url, L""))
+    if (url.empty())
+        return;
+    // As the desktop user, never as this elevated process: neither the user's
+    // browser nor a program the user's settings name may start elevated.
+    const UserStart asUser = OpenUrlAsDesktopUser(url, BrowserFullPath());
+    if (asUser != UserStart::kNoUserToken)
+        return;
+    LogLine("OpenAgreementLink: no desktop user token (error %lu), opened by the installer",
+            ::GetLastError());
+    if (ShellOpen(url, L""))
         return;
     // No handler for web addresses: a browser by name, then by its path.
     const std::wstring browser = deploy::GetText(deploy::Text::BrowserProgram);
     if (!browser.empty() && ShellOpen(browser, url))
         return;
-    const std::wstring browserPath = deploy::GetText(deploy::Text::BrowserPath);
-    wchar_t programFiles[MAX_PATH] = {};
-    if (browserPath.empty() ||
-        FAILED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles)))
-        return;
-    StartProcessWithShellToken(std::wstring(programFiles) + L"\\" + browserPath, url);
+    const std::wstring browserPath = BrowserFullPath();
+    if (!browserPath.empty())
+        StartProcessWithShellToken(browserPath, url);
 }
 
 }  // namespace KAgreementLinks

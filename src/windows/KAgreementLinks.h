@@ -3,5 +3,7 @@
 
 namespace KAgreementLinks {
 enum class Link { Agreement, Privacy };
+// As the desktop user (base/UserTokens); without the user's token, logged and
+// opened by this process as before.
 void OpenAgreementLink(Link which);
 }  // namespace KAgreementLinks

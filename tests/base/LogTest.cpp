@@ -11,6 +11,8 @@
 #include "base/UniqueAny.h"
 #include "base/KLogger.h"
 #include "base/Log.h"
+#include "base/ProtectedFolder.h"
+#include "FolderLink.h"
 
 namespace {
 
@@ -158,14 +160,16 @@ TEST_F(LogTest, LinesAfterStopNeverAppear) {
     EXPECT_EQ(testenv::ReadFileBytes(second), "");
 }
 
+// The log is opened once, at start: a program that holds the file then keeps
+// the lines waiting until it lets go, and they keep their order.
 TEST_F(LogTest, LockedFileDefersTheBatchAndKeepsTheOrder) {
     KLogger logger;
-    ASSERT_EQ(logger.Start(m_path), 1);
     {
         torva::unique_hfile lock(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                                nullptr));
         ASSERT_TRUE(lock);
+        ASSERT_EQ(logger.Start(m_path), 1);
         Log(logger, "one");
         // Give the writer a chance to fail on the locked file.
         for (int i = 0; i < 50; ++i) ::Sleep(10);
@@ -173,18 +177,94 @@ TEST_F(LogTest, LockedFileDefersTheBatchAndKeepsTheOrder) {
     Log(logger, "two");
     logger.Stop();
     EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("one") + Line("two"));
+    EXPECT_EQ(logger.Path(), m_path) << "a busy file is no reason to move";
 }
 
 TEST_F(LogTest, FileLockedAtStopLosesTheBatchAndStopReturns) {
     KLogger logger;
-    ASSERT_EQ(logger.Start(m_path), 1);
     torva::unique_hfile lock(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(lock);
+    ASSERT_EQ(logger.Start(m_path), 1);
     Log(logger, "lost");
     logger.Stop();
     lock.reset();
     EXPECT_EQ(testenv::ReadFileBytes(m_path), "");
+}
+
+// Once open, the log is the logger's: nobody takes it away or rewrites it in
+// between, and other programs may still read it.
+TEST_F(LogTest, OpenLogCanBeReadButNotTakenOrRenamed) {
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    Log(logger, "held");
+    torva::unique_hfile exclusive(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(exclusive);
+    EXPECT_FALSE(::MoveFileW(m_path.c_str(), (m_path + L".moved").c_str()));
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(m_path), Line("held"));
+}
+
+// A log path that the desktop user can point elsewhere is not written: the
+// lines go to install.log in the process's own protected folder.
+TEST_F(LogTest, UnsafeLogPathMovesTheLogToTheProtectedFolder) {
+    const std::wstring root = m_dir + L"\\root";
+    const std::wstring victim = m_dir + L"\\victim";
+    ASSERT_TRUE(::CreateDirectoryW(root.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(victim.c_str(), nullptr));
+    ASSERT_TRUE(testenv::WriteFileBytes(victim + L"\\system.dat", "victim bytes"));
+    torva::SetProtectedRootForTest(root);
+
+    const std::wstring linked = m_dir + L"\\linked";
+    ASSERT_TRUE(LinkFolder(linked, victim));
+    const struct {
+        const char* name;
+        std::wstring path;
+    } cases[] = {
+        // The folder is a link (a junction on Windows) to another one.
+        {"folder is a link", linked + L"\\install.log"},
+        // The log's name is a second name of another file.
+        {"log is a hard link", m_path},
+    };
+    ASSERT_TRUE(::CreateHardLinkW(m_path.c_str(), (victim + L"\\system.dat").c_str(), nullptr));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW((root + L"\\install.log").c_str());
+        KLogger logger;
+        ASSERT_EQ(logger.Start(c.path), 1);
+        Log(logger, "elsewhere");
+        logger.Stop();
+        EXPECT_EQ(logger.Path(), root + L"\\install.log");
+        EXPECT_EQ(testenv::ReadFileBytes(root + L"\\install.log"), Line("elsewhere"));
+        EXPECT_EQ(testenv::ReadFileBytes(victim + L"\\system.dat"), "victim bytes");
+        EXPECT_FALSE(testenv::FileExists(victim + L"\\install.log"));
+    }
+    RemoveFolderLink(linked);
+    torva::SetProtectedRootForTest(L"");
+}
+
+// Rolling over renames the open log within its folder: an older backup that
+// is a second name of another file loses only that name.
+TEST_F(LogTest, RollOverThroughTheHandleLeavesTheBackupsOtherNameAlone) {
+    const std::string full(524288, 'a');
+    ASSERT_TRUE(testenv::WriteFileBytes(m_path, full));
+    const std::wstring victim = m_dir + L"\\victim.dat";
+    ASSERT_TRUE(testenv::WriteFileBytes(victim, "victim bytes"));
+    ::SetFileAttributesW(victim.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(::CreateHardLinkW((m_path + L"0").c_str(), victim.c_str(), nullptr));
+    KLogger logger;
+    ASSERT_EQ(logger.Start(m_path), 1);
+    Log(logger, "fresh");
+    logger.Stop();
+    EXPECT_EQ(testenv::ReadFileBytes(victim), "victim bytes");
+    EXPECT_NE(::GetFileAttributesW(victim.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+        << "the other file's attributes are not the log's to change";
+    ::SetFileAttributesW(victim.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // Rolled over where the system replaces a read-only name, appended where not.
+    const std::string log = testenv::ReadFileBytes(m_path);
+    ASSERT_GE(log.size(), Line("fresh").size());
+    EXPECT_EQ(log.substr(log.size() - Line("fresh").size()), Line("fresh"));
 }
 
 TEST_F(LogTest, LinesFromManyThreadsAllArriveWhole) {

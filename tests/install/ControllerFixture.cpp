@@ -10,6 +10,7 @@
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
 #include "base/KMD5.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void ControllerFixture::SetUp() {
     testenv::HttpRequest("POST", std::string(kPacketBase) + "/control", "{}");
 
     ::DeleteFileW((TempFolder() + L"install.log").c_str());
+    // Where the log went when the temporary folder was not safe to write.
+    if (!LogPath().empty()) ::DeleteFileW(LogPath().c_str());
     KInstallTool::SetReportObserverForTest(this);
 }
 
@@ -162,7 +165,8 @@ int ControllerFixture::StepValue(int action) {
 }
 
 std::string ControllerFixture::InstallLog() {
-    return testenv::ReadFileBytes(TempFolder() + L"install.log");
+    const std::wstring path = LogPath();
+    return testenv::ReadFileBytes(path.empty() ? TempFolder() + L"install.log" : path);
 }
 
 std::string ControllerFixture::Ansi(const wchar_t* text) { return torva::WideToAnsi(text); }

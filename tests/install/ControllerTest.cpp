@@ -14,6 +14,8 @@
 #include "install/KInstallLoader.h"
 #include "install/KMain.h"
 #include "install/LoaderCodes.h"
+#include "install/PacketCache.h"
+#include "install/PacketNaming.h"
 #include "install/ProcessLauncher.h"
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
@@ -111,6 +113,38 @@ protected:
         EXPECT_TRUE(::CopyFileW(BuiltPacket(builtFile).c_str(),
                                 (folder + L"\\" + FileNameOf(packet)).c_str(), FALSE));
         return folder;
+    }
+
+    // An older run's packet in a folder of the user's, named by the packet
+    // cache for index 1: the packet file of `spec`, under the packet name.
+    std::wstring PlantOlderPacket(const PacketSpec& spec) {
+        const std::wstring folder = m_strScratch + L"\\older";
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring packet = folder + L"\\" + PacketNameFor(spec.strType);
+        EXPECT_TRUE(::CopyFileW(BuiltPacket(spec.strFile).c_str(), packet.c_str(), FALSE));
+        torva::unique_hkey key;
+        EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, m_strCacheKey.c_str(), 0, KEY_SET_VALUE,
+                                  key.put()),
+                  ERROR_SUCCESS);
+        const std::wstring value = L"PacketPath_" + std::to_wstring(m_nCompanyID) + L"_" +
+                                   std::to_wstring(kTryno) + L"_1";
+        EXPECT_EQ(::RegSetValueExW(key.get(), value.c_str(), 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(packet.c_str()),
+                                   static_cast<DWORD>((packet.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        return packet;
+    }
+
+    // The packet name this executable gives a packet of the type.
+    static std::wstring PacketNameFor(const std::string& type) {
+        return FileNameOf(torva::MakePacketPath(type == "dll" ? L"C:\\x\\setup.dll"
+                                                              : L"C:\\x\\setup.exe"));
+    }
+
+    static std::wstring TempFolderPath() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        ::GetTempPathW(MAX_PATH + 1, temp);
+        return temp;
     }
 
     // Puts the packet folder back as it was before a swap.
@@ -483,12 +517,19 @@ TEST_F(ControllerTest, PacketWithNdpZeroIsDeletedAfterItRan) {
     main.Uninit();
 }
 
-// The packet's folder is re-pointed, through a link, at a valid packet of the
-// same name but another digest: after the download, or between the check and
-// the run. Either the checked packet runs or the install fails with the MD5
-// code; the swapped one never runs.
+// An older run left the packet in a folder of the desktop user's, and the
+// packet cache names it. That folder is re-pointed, through a link, at a valid
+// packet of the same name but another digest: before the install, or between
+// the check and the run. Either the checked packet runs or the install fails
+// with the MD5 code; the swapped one never runs. And whatever the packet's
+// ndp or the loader's answer, nothing there is deleted: not the file the name
+// reaches through the link, nor the older run's packet.
 TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
     enum class SwapAt { BeforeInstall, BetweenCheckAndRun };
+    PacketSpec exeNdp0 = Exe();
+    exeNdp0.nNdp = 0;
+    PacketSpec dllUnprepared = Dll();
+    dllUnprepared.strFuncName.clear();
     const struct {
         const char* name;
         PacketSpec spec;
@@ -503,6 +544,11 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
          0, "exe"},
         {"dll, between check and run", Dll(), "packet_dll_swapped.dll", SwapAt::BetweenCheckAndRun,
          0, "dll"},
+        // The delete after the run (ndp 0) and after a 303.
+        {"exe with ndp 0, between check and run", exeNdp0, "packet_exe_swapped.exe",
+         SwapAt::BetweenCheckAndRun, 0, "exe"},
+        {"dll without export (303), between check and run", dllUnprepared,
+         "packet_dll_swapped.dll", SwapAt::BetweenCheckAndRun, 303, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,10 +556,11 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
         g_seen = PacketRunSeen();
         KMain::SetBeforePacketRunForTest(&SeePacketRun);
         InstallConfig({c.spec});
+        const std::wstring packet = PlantOlderPacket(c.spec);
         KMain main;
         ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
         ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
-        const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+        ASSERT_EQ(torva::AnsiToWide(main.Node()->m_dlFiles[0]->path), packet) << "taken from the cache";
         const std::string checked = testenv::ReadFileBytes(packet);
         const std::wstring replacement = PrepareSwap(packet, c.swappedFile);
         if (c.at == SwapAt::BeforeInstall)
@@ -526,10 +573,14 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
         if (c.at == SwapAt::BetweenCheckAndRun) {
             ASSERT_TRUE(g_seen.bSwapped) << "the packet folder could not be re-pointed";
         }
-        // The swap took: the packet's path now names the other packet.
+        // The swap took, and still holds: the packet's path names the other
+        // packet, which nothing deleted.
         EXPECT_NE(testenv::ReadFileBytes(packet), checked);
         EXPECT_EQ(testenv::ReadFileBytes(packet),
                   testenv::ReadFileBytes(BuiltPacket(c.swappedFile)));
+        EXPECT_EQ(testenv::ReadFileBytes(FolderOf(packet) + L".orig\\" + FileNameOf(packet)),
+                  checked)
+            << "an older run's packet is only read";
 
         EXPECT_EQ(StepValue(51), c.result);
         EXPECT_EQ(PacketLog(), c.ranKind ? ExpectedLine(c.ranKind) : std::string());
@@ -542,7 +593,79 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
         main.Uninit();
         UndoSwap(packet);
         testenv::RemoveTree(replacement);
+        testenv::RemoveTree(FolderOf(packet));
     }
+}
+
+// The configured packet path names the packet only: the download goes into
+// the process's own packet folder, never into the configured folder, which
+// here leads through a link to a folder holding a file of the packet's name.
+TEST_F(ControllerTest, DownloadNeverActsInTheConfiguredFolder) {
+    const std::wstring base = TempFolderPath() + L"torva-ctl-link-" +
+                              std::to_wstring(::GetCurrentProcessId());
+    const std::wstring victim = m_strScratch + L"\\victim";
+    const std::wstring name = PacketNameFor("exe");
+    const struct {
+        const char* name;
+        const char* query;
+        bool bDownloads;
+    } cases[] = {{"download", "", true}, {"failing download", "status=404", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(::CreateDirectoryW(base.c_str(), nullptr) ||
+                    ::GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(::CreateDirectoryW(victim.c_str(), nullptr) ||
+                    ::GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(testenv::WriteFileBytes(victim + L"\\" + name, "victim"));
+        ASSERT_TRUE(LinkFolder(base + L"\\p1", victim));
+
+        PacketSpec p = Exe();
+        p.strPath = "%TEMP%\\torva-ctl-link-" + std::to_string(::GetCurrentProcessId()) +
+                    "\\p1\\setup.exe";
+        p.strQuery = c.query;
+        InstallConfig({p});
+        KMain main;
+        ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+        EXPECT_EQ(main.RunDetector(KMain::kActionPrepare), c.bDownloads);
+        EXPECT_EQ(testenv::ReadFileBytes(victim + L"\\" + name), "victim");
+        if (c.bDownloads) {
+            const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+            EXPECT_TRUE(torva::IsInPacketFolder(packet)) << packet.c_str();
+            EXPECT_EQ(FileNameOf(packet), name);
+            EXPECT_EQ(testenv::ReadFileBytes(packet),
+                      testenv::ReadFileBytes(BuiltPacket("packet_exe.exe")));
+            // The cache value keeps its meaning: where the packet is.
+            EXPECT_EQ(torva::ReadCachedPacketPath(m_nCompanyID, kTryno, 1).value_or(L"-"), packet);
+        }
+        main.Uninit();
+        EXPECT_TRUE(RemoveFolderLink(base + L"\\p1"));
+        testenv::RemoveTree(base);
+    }
+}
+
+// A packet whose private copy cannot be made is not run, and the log tells
+// the system's reason, not only the install step's code.
+TEST_F(ControllerTest, FailedRunCopyIsLoggedWithItsOwnError) {
+    InstallConfig({Exe()});
+    const std::wstring packet = PlantOlderPacket(Exe());
+    KMain main;
+    ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
+    ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
+    {
+        // Another program writes the packet meanwhile.
+        torva::unique_hfile writer(::CreateFileW(packet.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(writer);
+        Choose(main);
+        EXPECT_FALSE(main.RunDetector(KMain::kActionInstall));
+    }
+    EXPECT_EQ(StepValue(51), 305);
+    main.Uninit();
+    EXPECT_NE(InstallLog().find("PacketRunCopy failed: path = " + torva::WideToAnsi(packet) +
+                                ", error = 32"),
+              std::string::npos)
+        << InstallLog();
+    EXPECT_TRUE(PacketLog().empty());
 }
 
 TEST_F(ControllerTest, LibraryWithoutExportNameEndsWith303AndLeavesNoFile) {

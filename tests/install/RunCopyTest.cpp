@@ -75,6 +75,89 @@ TEST_F(RunCopyTest, UnreadableSourceLeavesNothingBehind) {
     EXPECT_TRUE(copy.Folder().empty());
 }
 
+// The copy is held for reading until it is removed: nobody rewrites or
+// deletes it in between, while a packet may still read its own file.
+TEST_F(RunCopyTest, CopyIsHeldAgainstWritersAndDeletersUntilRemoved) {
+    KPacketRunCopy copy;
+    ASSERT_TRUE(copy.Make(CopyPacket("packet_exe.exe")));
+    torva::unique_hfile writer(::CreateFileW(copy.Path().c_str(), GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(writer) << "the copy could be rewritten before its run";
+    EXPECT_FALSE(::DeleteFileW(copy.Path().c_str()));
+    torva::unique_hfile reader(::CreateFileW(copy.Path().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                             nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(reader) << "a packet reading itself with read sharing only";
+    reader.reset();
+    const std::wstring path = copy.Path();
+    copy.Remove();
+    EXPECT_FALSE(testenv::FileExists(path));
+}
+
+TEST_F(RunCopyTest, FailedCopyTellsItsOwnError) {
+    KPacketRunCopy copy;
+    EXPECT_FALSE(copy.Make(m_strScratch + L"\\absent.exe"));
+    EXPECT_EQ(copy.Error(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    const std::wstring busy = CopyPacket("packet_exe.exe");
+    torva::unique_hfile writer(::CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(copy.Make(busy));
+    EXPECT_EQ(copy.Error(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    writer.reset();
+    EXPECT_TRUE(copy.Make(busy));
+    EXPECT_EQ(copy.Error(), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// Only a packet inside the deletable folder is ever deleted, and through the
+// handle that read it: re-pointing its folder afterwards changes nothing.
+TEST_F(RunCopyTest, SourceIsDeletedThroughItsHandleAndOnlyInsideTheDeletableFolder) {
+    const std::wstring own = m_strScratch + L"\\own";
+    const std::wstring victim = m_strScratch + L"\\victim";
+    ASSERT_TRUE(::CreateDirectoryW(own.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(victim.c_str(), nullptr));
+    const struct {
+        const char* name;
+        const wchar_t* folder;    // where the packet lies, under the scratch folder
+        bool bDeletableGiven;     // the own folder is named deletable
+        bool bSwapFolderBefore;   // the packet's folder re-pointed after the copy
+        bool bDeleted;
+    } cases[] = {
+        {"inside, deletable", L"\\own\\a", true, false, true},
+        {"inside, folder re-pointed after reading", L"\\own\\b", true, true, true},
+        {"no deletable folder", L"\\own\\c", false, false, false},
+        {"outside the deletable folder", L"\\user", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring folder = m_strScratch + c.folder;
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+        const std::wstring packet = folder + L"\\TVPDF_v1_1.0.0.1.exe";
+        ASSERT_TRUE(::CopyFileW(BuiltPacket("packet_exe.exe").c_str(), packet.c_str(), FALSE));
+        ASSERT_TRUE(testenv::WriteFileBytes(victim + L"\\TVPDF_v1_1.0.0.1.exe", "victim"));
+
+        KPacketRunCopy copy;
+        ASSERT_TRUE(copy.Make(packet, c.bDeletableGiven ? own : std::wstring()));
+        EXPECT_EQ(copy.MayDeleteSource(), c.bDeleted);
+        if (c.bSwapFolderBefore) {
+            ASSERT_TRUE(::MoveFileW(folder.c_str(), (folder + L".orig").c_str()));
+            ASSERT_TRUE(LinkFolder(folder, victim));
+        }
+        EXPECT_EQ(copy.DeleteSource(), c.bDeleted);
+        copy.Remove();
+        EXPECT_EQ(testenv::ReadFileBytes(victim + L"\\TVPDF_v1_1.0.0.1.exe"), "victim");
+        const std::wstring original =
+            c.bSwapFolderBefore ? folder + L".orig\\TVPDF_v1_1.0.0.1.exe" : packet;
+        // Wine loses a deleted file whose folder was renamed away after it was
+        // opened (it keeps the old name): only the victim check holds there.
+        if (!(c.bSwapFolderBefore && RunningUnderWine())) {
+            EXPECT_EQ(testenv::FileExists(original), !c.bDeleted);
+        }
+        if (c.bSwapFolderBefore)
+            EXPECT_TRUE(RemoveFolderLink(folder));
+    }
+}
+
 // The security handed to CreateDirectoryW for every run folder.
 TEST(RunFolderSecurity, OnlyAdministratorsAndSystemMayWriteEveryoneMayRun) {
     torva::unique_hlocal security = MakeRunFolderSecurity();
@@ -87,6 +170,13 @@ TEST(RunFolderSecurity, OnlyAdministratorsAndSystemMayWriteEveryoneMayRun) {
     EXPECT_EQ(facts.ordinaryWrites, 0u);
     EXPECT_EQ(facts.everyoneAccess & kReadAndExecute, kReadAndExecute)
         << "an executable packet starts as the desktop user";
+    // An owner may always rewrite the DACL: pinned to administrators, never
+    // left to the creator (who may be the desktop user's own account).
+    PSID owner = nullptr;
+    BOOL defaulted = TRUE;
+    ASSERT_TRUE(::GetSecurityDescriptorOwner(security.get(), &owner, &defaulted));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(::IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
 }
 
 // The reading of ACEs that the checks above and below rely on, on cases that

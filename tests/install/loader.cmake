@@ -4,6 +4,7 @@ torva_add_gtest(NAME install_loader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PathMacrosTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/LoaderTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RunCopyTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/LauncherTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FolderAcl.cpp
           ${CMAKE_CURRENT_LIST_DIR}/FolderLink.cpp
           ${CMAKE_CURRENT_LIST_DIR}/DownloadCallbackTest.cpp

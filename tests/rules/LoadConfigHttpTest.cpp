@@ -8,6 +8,7 @@
 #include "TestPorts.h"
 #include "base/DeploySettings.h"
 #include "rules/ConfigCodes.h"
+#include "rules/ConfigFetch.h"
 #include "rules/KInstallConfigMgr.h"
 
 namespace {
@@ -129,6 +130,21 @@ TEST_F(LoadConfigHttp, AFailedFetchKeepsTheLoadedConfiguration) {
     EXPECT_EQ(mgr.LoadConfig(240, 12, 0), configcode::kNotFetched);
     ASSERT_NE(mgr.CompanyNode(), nullptr);
     EXPECT_EQ(mgr.CompanyNode()->m_nId, 240);
+}
+
+// A failed GET hands back no body at all, not the failure page nor part of one.
+TEST_F(LoadConfigHttp, FailedFetchLeavesNoBody) {
+    const std::string url = kService + "/config/240?t=1";
+    std::string body;
+    ASSERT_TRUE(FetchConfigBody(url, body));
+    EXPECT_FALSE(body.empty());
+    for (const char* mode : {"500", "404"}) {
+        SCOPED_TRACE(mode);
+        Mode("240", mode);
+        body = "left from before";
+        EXPECT_FALSE(FetchConfigBody(url, body));
+        EXPECT_EQ(body, "");
+    }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ Control (for tests):
       modes: ok, empty (empty body), short (6-byte reply), bad_crc,
              error1 ("1#..."), error2 ("2#..."), garbage (random bytes),
              not_json (valid frame, text that is no JSON), big (valid reply
-             with 64 KiB of padding).
+             with 64 KiB of padding), cut (a valid reply announced whole,
+             of which half is sent before the connection drops).
       "cityid": the city answered from now on.
       "count": how many requests use the mode before it falls back to ok
       (omitted: until changed).
@@ -26,6 +27,7 @@ import json
 import os
 import random
 import struct
+import socket
 import sys
 import threading
 import zlib
@@ -35,7 +37,8 @@ REQUEST_SIZE = 28
 HEADER_SIZE = 6
 ID_OFFSET = 2
 ID_BYTES = 16
-MODES = ("ok", "empty", "short", "bad_crc", "error1", "error2", "garbage", "not_json", "big")
+MODES = ("ok", "empty", "short", "bad_crc", "error1", "error2", "garbage", "not_json", "big",
+         "cut")
 
 
 def scramble(data, key):
@@ -166,6 +169,19 @@ def make_handler(state, key, log):
                 state.last_id = ident
             mode = state.next_mode()
             log("request from id=%s, answering mode=%s" % (ident, mode))
+            if mode == "cut":
+                # A valid reply announced whole, of which half arrives before
+                # the connection drops.
+                body = make_reply("ok", cityid, key, rng)
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body[:len(body) // 2])
+                self.wfile.flush()
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
             self.send(200, make_reply(mode, cityid, key, rng))
 
     return Handler
