@@ -48,9 +48,13 @@ int32_t KKernalObjectLeaf::Check() {
         return semaphore ? 1 : 0;
     }
     if (m_strType == L"namedpipe") {
+        // Any program may serve a pipe of that name: it may learn who asked,
+        // never act as this elevated process.
         torva::unique_hfile pipe(::CreateFileW(PipePath(m_strName).c_str(),
                                                GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                               OPEN_EXISTING, 0, nullptr));
+                                               OPEN_EXISTING,
+                                               SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                                               nullptr));
         return pipe ? 1 : 0;
     }
     return 0;

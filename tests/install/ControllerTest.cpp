@@ -609,7 +609,11 @@ TEST_F(ControllerTest, DownloadNeverActsInTheConfiguredFolder) {
         const char* name;
         const char* query;
         bool bDownloads;
-    } cases[] = {{"download", "", true}, {"failing download", "status=404", false}};
+    } cases[] = {
+        // Failing first: the packet of a good download is cached for the next case.
+        {"failing download", "status=404", false},
+        {"download", "", true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(::CreateDirectoryW(base.c_str(), nullptr) ||

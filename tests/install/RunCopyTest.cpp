@@ -153,8 +153,9 @@ TEST_F(RunCopyTest, SourceIsDeletedThroughItsHandleAndOnlyInsideTheDeletableFold
         if (!(c.bSwapFolderBefore && RunningUnderWine())) {
             EXPECT_EQ(testenv::FileExists(original), !c.bDeleted);
         }
-        if (c.bSwapFolderBefore)
+        if (c.bSwapFolderBefore) {
             EXPECT_TRUE(RemoveFolderLink(folder));
+        }
     }
 }
 
