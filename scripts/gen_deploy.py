@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Turns a deployment settings file into generated C++ data and a JSON file
-for the local services. Texts are scrambled with the seven-value table; keys
-named "generate:NAME" become test RSA key pairs in the keys folder. Values may
-name the ports of the local services as @NAME@ (config_port, packet_port,
-report_port, city_port_1, city_port_2), which the build gives with --ports."""
+for the local services. Texts and the two 16-byte keys are scrambled with the
+seven-value table; keys named "generate:NAME" become test RSA key pairs in the
+keys folder. Values may name the ports of the local services as @NAME@
+(config_port, packet_port, report_port, city_port_1, city_port_2), which the
+build gives with --ports.
+
+A missing or malformed setting stops the build with one line naming the file,
+the section and the key."""
 
 import argparse
 import configparser
@@ -18,46 +22,73 @@ TEXTS = [  # order of deploy::Text
     "uninstall_key", "uninstall_history_key", "proxy_key", "environment_library",
     "shell_process", "browser_program", "browser_path",
 ]
-
-
-def parse_int(text):
-    return int(text.strip(), 0)
-
-
-def rsa_public(spec, keys_dir):
-    """Returns (modulus bytes, exponent, private key path or None)."""
-    kind, _, arg = spec.partition(":")
-    if kind == "generate":
-        os.makedirs(keys_dir, exist_ok=True)
-        private = os.path.join(keys_dir, arg + ".pem")
-        if not os.path.exists(private):
-            subprocess.run(["openssl", "genrsa", "-out", private, "1024"], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        public = os.path.join(keys_dir, arg + ".pub.pem")
-        subprocess.run(["openssl", "rsa", "-in", private, "-pubout", "-out", public], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        args = ["openssl", "rsa", "-in", private]
-    elif kind == "file":
-        private = None
-        args = ["openssl", "rsa", "-pubin", "-in", arg]
-    else:
-        sys.exit("unknown key source: " + spec)
-    text = subprocess.run(args + ["-noout", "-text"], check=True, capture_output=True,
-                          text=True).stdout
-    modulus = subprocess.run(args + ["-noout", "-modulus"], check=True, capture_output=True,
-                             text=True).stdout.strip().split("=", 1)[1]
-    exponent = 65537
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("publicExponent:") or line.startswith("Exponent:"):
-            exponent = int(line.split(":")[1].split()[0])
-    data = bytes.fromhex(modulus)
-    if len(data) != 128:
-        sys.exit("configuration keys must be 1024-bit")
-    return data, exponent, private
-
-
+ENDPOINTS = ["city_1", "city_2", "probe_host"]
 PLACEHOLDER = re.compile(r"@([a-z0-9_]+)@")
+
+
+class SettingsError(Exception):
+    pass
+
+
+class Settings:
+    """The settings file, read so that every fault names its place."""
+
+    def __init__(self, path, ports):
+        self.path = path
+        self.cfg = configparser.RawConfigParser(inline_comment_prefixes=None)
+        self.cfg.optionxform = str
+        try:
+            with open(path, encoding="utf-8") as f:
+                self.cfg.read_file(f)
+        except (OSError, UnicodeDecodeError) as e:
+            raise SettingsError("%s: cannot be read: %s" % (path, e))
+        except configparser.Error as e:
+            raise SettingsError("%s: %s" % (path, " ".join(str(e).split())))
+        self.ports = ports
+
+    def fail(self, section, key, why):
+        raise SettingsError("%s: [%s] %s: %s" % (self.path, section, key, why))
+
+    def get(self, section, key):
+        if not self.cfg.has_section(section):
+            self.fail(section, key, "missing (no [%s] section)" % section)
+        if not self.cfg.has_option(section, key):
+            self.fail(section, key, "missing")
+        value = self.cfg.get(section, key).strip()
+        if not value:
+            self.fail(section, key, "empty")
+
+        def port(m):
+            if m.group(1) not in self.ports:
+                self.fail(section, key, "no service port named @%s@" % m.group(1))
+            return str(self.ports[m.group(1)])
+        return PLACEHOLDER.sub(port, value)
+
+    def integer(self, section, key, low, high):
+        text = self.get(section, key)
+        try:
+            value = int(text, 0)
+        except ValueError:
+            self.fail(section, key, "not a number: %r" % text)
+        if not low <= value <= high:
+            self.fail(section, key, "%d is outside %d..%d" % (value, low, high))
+        return value
+
+    def ascii_key(self, section, key):
+        text = self.get(section, key)
+        if len(text) != 16 or not text.isascii() or not text.isprintable():
+            self.fail(section, key, "must be 16 printable ASCII characters")
+        return text.encode("ascii")
+
+    def endpoint(self, section, key, with_port):
+        text = self.get(section, key)
+        host, colon, port = text.rpartition(":") if with_port else (text, "", "")
+        if with_port and (not colon or not host or not port.isdigit() or
+                          not 0 < int(port) < 65536):
+            self.fail(section, key, "must be host:port, not %r" % text)
+        if any(c.isspace() for c in text):
+            self.fail(section, key, "must not hold spaces: %r" % text)
+        return text
 
 
 def parse_ports(items):
@@ -68,22 +99,103 @@ def parse_ports(items):
     return ports
 
 
-def substitute_ports(cfg, path, ports):
-    """Puts the build's service ports where a value names them."""
-    for section in cfg.sections():
-        for key, value in cfg.items(section):
-            def port(m, section=section, key=key):
-                if m.group(1) not in ports:
-                    sys.exit("%s: [%s] %s: no service port named @%s@"
-                             % (path, section, key, m.group(1)))
-                return str(ports[m.group(1)])
-            cfg.set(section, key, PLACEHOLDER.sub(port, value))
+def openssl(args):
+    return subprocess.run(["openssl"] + args, check=True, capture_output=True, text=True).stdout
+
+
+def rsa_public(settings, key, keys_dir):
+    """Returns (modulus bytes, exponent, private key path or None)."""
+    spec = settings.get("keys", key)
+    kind, _, arg = spec.partition(":")
+    try:
+        if kind == "generate" and arg:
+            os.makedirs(keys_dir, exist_ok=True)
+            private = os.path.join(keys_dir, arg + ".pem")
+            if not os.path.exists(private):
+                openssl(["genrsa", "-out", private, "1024"])
+            openssl(["rsa", "-in", private, "-pubout", "-out",
+                     os.path.join(keys_dir, arg + ".pub.pem")])
+            args = ["rsa", "-in", private]
+        elif kind == "file" and arg:
+            private = None
+            # As given (absolute, or from the build folder), else beside the settings file.
+            path = arg if os.path.isfile(arg) else os.path.join(
+                os.path.dirname(os.path.abspath(settings.path)), arg)
+            if not os.path.isfile(path):
+                settings.fail("keys", key, "no such file: %s" % path)
+            args = ["rsa", "-pubin", "-in", path]
+        else:
+            settings.fail("keys", key, "must be generate:NAME or file:PATH, not %r" % spec)
+        text = openssl(args + ["-noout", "-text"])
+        modulus = openssl(args + ["-noout", "-modulus"]).strip().split("=", 1)[1]
+    except subprocess.CalledProcessError as e:
+        first = (e.stderr or "").strip().splitlines()[:1]
+        settings.fail("keys", key, "not a readable RSA key%s" % (": " + first[0] if first else ""))
+    exponent = 65537
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("publicExponent:") or line.startswith("Exponent:"):
+            exponent = int(line.split(":")[1].split()[0])
+    data = bytes.fromhex(modulus)
+    if len(data) != 128:
+        settings.fail("keys", key, "must be a 1024-bit RSA key, not %d bits" % (len(data) * 8))
+    return data, exponent, private
 
 
 def c_array(values, per_line=16):
     items = [str(v) for v in values]
     lines = [", ".join(items[i:i + per_line]) for i in range(0, len(items), per_line)]
     return "{\n    " + ",\n    ".join(lines) + "}" if items else "{}"
+
+
+def read_settings(path, ports, keys_dir):
+    s = Settings(path, ports)
+    text = s.get("scramble", "table")
+    try:
+        table = [int(x.strip(), 0) for x in text.split(",")]
+    except ValueError:
+        s.fail("scramble", "table", "not a list of numbers: %r" % text)
+    if len(table) != 7 or any(not 0 < v < 0x80 for v in table):
+        s.fail("scramble", "table", "must hold seven values 1..127")
+    return {
+        "table": table,
+        "texts": [s.get("texts", name) for name in TEXTS],
+        "report_key": s.ascii_key("keys", "report_key"),
+        "city_key": s.ascii_key("keys", "city_key"),
+        "mask": s.integer("keys", "string_mask", 0, 0xFF),
+        "rsa": [rsa_public(s, "config_key_%d" % i, keys_dir) for i in range(2)],
+        "endpoints": {name: s.endpoint("endpoints", name, with_port=name != "probe_host")
+                      for name in ENDPOINTS},
+    }
+
+
+def generate_cpp(d):
+    table = d["table"]
+    out = ["// Generated from the deployment settings file; do not edit.",
+           "#include <cstddef>", "#include <cstdint>", "", "namespace deploy::generated {", ""]
+    out.append("extern const uint16_t kScrambleTable[7] = %s;" % c_array(table))
+    for i, t in enumerate(d["texts"]):
+        units = t.encode("utf-16-le")
+        units = [units[k] | units[k + 1] << 8 for k in range(0, len(units), 2)]
+        out.append("static const uint16_t kText%d[] = %s;" % (i, c_array(
+            [u ^ table[k % 7] for k, u in enumerate(units)] or [0])))
+    texts = d["texts"]
+    out.append("extern const uint16_t* const kTexts[%d] = {%s};" % (
+        len(texts), ", ".join("kText%d" % i for i in range(len(texts)))))
+    out.append("extern const size_t kTextSizes[%d] = {%s};" % (
+        len(texts), ", ".join(str(len(t.encode("utf-16-le")) // 2) for t in texts)))
+    for i, (mod, exp, _) in enumerate(d["rsa"]):
+        out.append("extern const uint8_t kConfigModulus%d[128] = %s;" % (i, c_array(mod)))
+        out.append("extern const uint32_t kConfigExponent%d = %d;" % (i, exp))
+    # The keys are scrambled like the texts, so that neither is in the image in the clear.
+    for name, key in (("kReportKey", d["report_key"]), ("kCityKey", d["city_key"])):
+        out.append("extern const uint8_t %s[16] = %s;" % (
+            name, c_array([b ^ table[k % 7] for k, b in enumerate(key)])))
+    out.append("extern const uint8_t kStringMask = %d;" % d["mask"])
+    for name in ENDPOINTS:
+        out.append("extern const wchar_t k_%s[] = L\"%s\";" % (name, d["endpoints"][name]))
+    out += ["", "}  // namespace deploy::generated", ""]
+    return "\n".join(out)
 
 
 def main():
@@ -96,63 +208,29 @@ def main():
                     help="ports of the local services")
     a = ap.parse_args()
     ports = parse_ports(a.ports)
+    try:
+        d = read_settings(a.ini, ports, a.keys)
+    except SettingsError as e:
+        print("error: %s" % e, file=sys.stderr)
+        return 1
 
-    cfg = configparser.RawConfigParser(inline_comment_prefixes=None)
-    cfg.optionxform = str
-    cfg.read(a.ini, encoding="utf-8")
-    substitute_ports(cfg, a.ini, ports)
-
-    table = [parse_int(x) for x in cfg["scramble"]["table"].split(",")]
-    if len(table) != 7 or any(not 0 < v < 0x80 for v in table):
-        sys.exit("scramble table must hold seven values 1..127")
-
-    texts = [cfg["texts"][name] for name in TEXTS]
-    keys = cfg["keys"]
-    report_key = keys["report_key"].encode("ascii")
-    city_key = keys["city_key"].encode("ascii")
-    if len(report_key) != 16 or len(city_key) != 16:
-        sys.exit("report_key and city_key must be 16 ASCII characters")
-    mask = parse_int(keys["string_mask"]) & 0xFF
-    rsa = [rsa_public(keys["config_key_%d" % i], a.keys) for i in range(2)]
-    ep = cfg["endpoints"]
-
-    out = ["// Generated from the deployment settings file; do not edit.",
-           "#include <cstddef>", "#include <cstdint>", "", "namespace deploy::generated {", ""]
-    out.append("extern const uint16_t kScrambleTable[7] = %s;" % c_array(table))
-    for i, t in enumerate(texts):
-        units = t.encode("utf-16-le")
-        units = [units[k] | units[k + 1] << 8 for k in range(0, len(units), 2)]
-        out.append("static const uint16_t kText%d[] = %s;" % (i, c_array(
-            [u ^ table[k % 7] for k, u in enumerate(units)] or [0])))
-    out.append("extern const uint16_t* const kTexts[%d] = {%s};" % (
-        len(texts), ", ".join("kText%d" % i for i in range(len(texts)))))
-    out.append("extern const size_t kTextSizes[%d] = {%s};" % (
-        len(texts), ", ".join(str(len(t.encode("utf-16-le")) // 2) for t in texts)))
-    for i, (mod, exp, _) in enumerate(rsa):
-        out.append("extern const uint8_t kConfigModulus%d[128] = %s;" % (i, c_array(mod)))
-        out.append("extern const uint32_t kConfigExponent%d = %d;" % (i, exp))
-    out.append("extern const uint8_t kReportKey[16] = %s;" % c_array(report_key))
-    out.append("extern const uint8_t kCityKey[16] = %s;" % c_array(city_key))
-    out.append("extern const uint8_t kStringMask = %d;" % mask)
-    for name in ("city_1", "city_2", "probe_host"):
-        out.append("extern const wchar_t k_%s[] = L\"%s\";" % (name, ep[name]))
-    out += ["", "}  // namespace deploy::generated", ""]
-
-    new = "\n".join(out)
+    new = generate_cpp(d)
     if not os.path.exists(a.out_cpp) or open(a.out_cpp).read() != new:
         with open(a.out_cpp, "w") as f:
             f.write(new)
 
     info = {
-        "texts": dict(zip(TEXTS, texts)),
-        "report_key": report_key.decode(), "city_key": city_key.decode(), "string_mask": mask,
-        "config_private_keys": [r[2] for r in rsa],
-        "endpoints": {k: ep[k] for k in ep},
+        "texts": dict(zip(TEXTS, d["texts"])),
+        "report_key": d["report_key"].decode(), "city_key": d["city_key"].decode(),
+        "string_mask": d["mask"],
+        "config_private_keys": [r[2] for r in d["rsa"]],
+        "endpoints": d["endpoints"],
         "services": ports,
     }
     with open(a.out_json, "w") as f:
         json.dump(info, f, indent=2)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

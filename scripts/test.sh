@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Everything from a clean clone: toolchain and dependencies, both targets, all tests.
+# Everything from a clean clone: toolchain and dependencies, both targets, all
+# tests of the debug build and the unit tests of the release build. Ends with
+# the skipped tests and why, and the run's time. Arguments go to the debug
+# build's ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+started=$(date +%s)
 
 "$root/scripts/bootstrap.sh"
 
@@ -14,23 +18,31 @@ echo "== building x86_64 with tests"
 cmake --preset x86_64-debug >/dev/null
 cmake --build --preset x86_64-debug
 
-# GUI tests need a display; without one, a private Xvfb serves this run.
-xvfb_pid=
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=$display
-  sleep 1
-fi
-prefix="$root/build/x86_64-debug/wineprefix"
+# The release build is what the demo and the startup benchmark run: its unit
+# tests run too. Only their executables are built.
+echo "== building the x86_64 release unit tests"
+cmake --preset x86_64-release >/dev/null
+mapfile -t release_targets < <(ctest --preset x86_64-release -L unit --show-only=json-v1 |
+  /usr/bin/python3 "$root/tools/test_targets.py")
+cmake --build --preset x86_64-release --target setup "${release_targets[@]}"
+
 cleanup() {
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for tree in x86_64-debug x86_64-release; do
+    WINEPREFIX="$root/build/$tree/wineprefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  done
 }
 trap cleanup EXIT
 
-echo "== running the tests under wine64"
-ctest --preset x86_64-debug "$@"
+# Each run has its own private display (a CTest fixture); the caller's is never used.
+status=0
+reports="$root/build/test-reports"
+mkdir -p "$reports"
+echo "== running the tests under wine64 (x86_64-debug)"
+ctest --preset x86_64-debug --output-junit "$reports/x86_64-debug.xml" "$@" || status=$?
+echo "== running the release build's unit tests under wine64 (x86_64-release)"
+ctest --preset x86_64-release -L unit --output-junit "$reports/x86_64-release.xml" || status=$?
+
+/usr/bin/python3 "$root/tools/test_summary.py" \
+  "x86_64-debug=$reports/x86_64-debug.xml" "x86_64-release=$reports/x86_64-release.xml"
+echo "== test.sh took $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s"
+exit "$status"

@@ -8,6 +8,21 @@ export WINEPREFIX="$TORVA_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 WINE=/usr/lib/wine/wine64
+
+# Tests run on the private display of their run (tools/display.py), never on
+# the caller's: its number is in the file CTest names. Without it a GUI test
+# ends as skipped (status 77, CTest's skip code for the tests) and the others
+# run with no display at all.
+if [ -n "${TORVA_DISPLAY_FILE:-}" ]; then
+  if DISPLAY=$(cat "$TORVA_DISPLAY_FILE" 2>/dev/null) && [ -n "$DISPLAY" ]; then
+    export DISPLAY
+  elif [ "${TORVA_GUI_TEST:-0}" = 1 ]; then
+    echo "skipped: no private display for this GUI test (see the display.start fixture)"
+    exit 77
+  else
+    unset DISPLAY
+  fi
+fi
 WINESERVER=/usr/lib/wine/wineserver
 
 # The installer's Chinese texts use the face "微软雅黑" (Microsoft YaHei). The

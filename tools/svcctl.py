@@ -45,22 +45,29 @@ def start(directory, name, port, command):
         if time.time() > deadline:
             sys.exit("port %d is held by another program; %s not started" % (port, name))
         time.sleep(0.5)
-    log = open(os.path.join(directory, name + ".log"), "ab")
+    log_path = os.path.join(directory, name + ".log")
+    log = open(log_path, "ab")
+    offset = log.tell()
     proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
                             stdin=subprocess.DEVNULL, start_new_session=True)
     with open(os.path.join(directory, name + ".pid"), "w") as f:
         f.write(str(proc.pid))
+    # Ready when this service has said it listens on the port (every service
+    # logs "... 127.0.0.1:PORT" once bound) and the port accepts connections:
+    # an open port alone could still be another program's.
+    announced = ("127.0.0.1:%d" % port).encode()
     deadline = time.time() + 20
     while time.time() < deadline:
         if proc.poll() is not None:
-            sys.exit("%s exited with %d; see %s.log" % (name, proc.returncode, name))
-        if port_open(port):
-            time.sleep(0.3)  # a bind failure shows as an exit right after
-            if proc.poll() is not None:
-                sys.exit("%s exited with %d; see %s.log" % (name, proc.returncode, name))
+            sys.exit("%s exited with %d; see %s" % (name, proc.returncode, log_path))
+        with open(log_path, "rb") as f:
+            f.seek(offset)
+            said = announced in f.read()
+        if said and port_open(port):
             return 0
-        time.sleep(0.1)
-    sys.exit("%s did not open port %d" % (name, port))
+        time.sleep(0.05)
+    proc.kill()
+    sys.exit("%s did not announce and open port %d within 20 s; see %s" % (name, port, log_path))
 
 
 def main():

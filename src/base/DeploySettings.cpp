@@ -45,9 +45,27 @@ RsaPublicKey ConfigKey(int variant) {
     return {generated::kConfigModulus0, 128, generated::kConfigExponent0};
 }
 
-const uint8_t* ReportKey() { return generated::kReportKey; }
+namespace {
+// The keys are stored scrambled like the texts, so the image never holds them in the clear.
+std::array<uint8_t, 16> DescrambleKey(const uint8_t* scrambled) {
+    std::array<uint8_t, 16> key;
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<uint8_t>(scrambled[i] ^ (generated::kScrambleTable[i % 7] & 0xFF));
+    return key;
+}
+}  // namespace
+
+const uint8_t* ReportKey() {
+    static const std::array<uint8_t, 16> key = DescrambleKey(generated::kReportKey);
+    return key.data();
+}
+
 uint8_t StringMask() { return generated::kStringMask; }
-const uint8_t* CityKey() { return generated::kCityKey; }
+
+const uint8_t* CityKey() {
+    static const std::array<uint8_t, 16> key = DescrambleKey(generated::kCityKey);
+    return key.data();
+}
 
 std::wstring CityEndpoint(int index) {
     if (index < 0 || index > 1) return {};

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -153,6 +154,23 @@ bool RunLinux(const std::vector<std::string>& argv, unsigned long timeoutMs) {
     ::DeleteFileW(winScript.c_str());
     ::DeleteFileW(winDone.c_str());
     return status == "0\n";
+}
+
+unsigned long ScaledMs(unsigned long ms) {
+    static const double scale = [] {
+        const char* text = std::getenv("TORVA_TIME_SCALE");
+        const double value = text ? std::atof(text) : 1.0;
+        return value > 0 ? value : 1.0;
+    }();
+    return static_cast<unsigned long>(ms * scale);
+}
+
+unsigned long long TickMs() {
+    return ::GetTickCount64();
+}
+
+void SleepMs(unsigned long ms) {
+    ::Sleep(ms);
 }
 
 double PreciseMs() {

@@ -32,4 +32,26 @@ bool RunLinux(const std::vector<std::string>& argv, unsigned long timeoutMs = 30
 // Milliseconds of the performance counter, for benchmarks (only differences mean anything).
 double PreciseMs();
 
+// A time in a test (a deadline, a bound) scaled by the one factor of the
+// environment, TORVA_TIME_SCALE (1 when unset), for slower machines.
+unsigned long ScaledMs(unsigned long ms);
+
+// Polls `done` until it holds or `timeoutMs` (scaled) has passed; true when it
+// held. For events that give nothing to wait on across Wine's border (a file
+// another program writes, a record at a service).
+template <typename Condition>
+bool WaitUntil(Condition done, unsigned long timeoutMs, unsigned long pollMs = 20);
+unsigned long long TickMs();        // the system's millisecond tick
+void SleepMs(unsigned long ms);     // one poll interval of WaitUntil
+
 }  // namespace testenv
+
+template <typename Condition>
+bool testenv::WaitUntil(Condition done, unsigned long timeoutMs, unsigned long pollMs) {
+    const unsigned long long deadline = TickMs() + ScaledMs(timeoutMs);
+    for (;;) {
+        if (done()) return true;
+        if (TickMs() >= deadline) return false;
+        SleepMs(pollMs);
+    }
+}

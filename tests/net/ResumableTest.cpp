@@ -144,17 +144,26 @@ TEST_F(DownloadTest, ServerThatAlwaysAnnouncesTooMuchEndsInFailure) {
     EXPECT_NE(code, 0);
 }
 
-// A 1 MB tmpfs mounted by the test fixture (when the machine allows mounts).
-std::wstring FullDiskDir() {
+// A 1 MB tmpfs mounted by the test fixture (when the machine allows mounts);
+// empty, with the fixture's reason in `why`, when there is none.
+std::wstring FullDiskDir(std::string& why) {
     const char* services = std::getenv("TORVA_SERVICES_DIR");
-    if (!services) return {};
+    if (!services) {
+        why = "TORVA_SERVICES_DIR is not set";
+        return {};
+    }
     const std::wstring dir = testenv::ToWinePath(std::string(services) + "/fulldisk");
-    return testenv::FileExists(dir + L"\\.mounted") ? dir : std::wstring();
+    if (testenv::FileExists(dir + L"\\.mounted")) return dir;
+    why = testenv::ReadFileBytes(testenv::ToWinePath(std::string(services) + "/fulldisk.refused"));
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    if (why.empty()) why = "the fulldisk fixture did not run";
+    return {};
 }
 
 TEST_F(DownloadTest, FullDiskFailsDownloadFile) {
-    const std::wstring disk = FullDiskDir();
-    if (disk.empty()) GTEST_SKIP() << "no small file system mounted for this test";
+    std::string why;
+    const std::wstring disk = FullDiskDir(why);
+    if (disk.empty()) GTEST_SKIP() << "no small file system for the full-disk case: " << why;
     ServeFile("big.bin", 3 * 1024 * 1024);
     const std::wstring target = disk + L"\\file-" + std::to_wstring(::GetCurrentProcessId());
     int code = -1;
@@ -164,8 +173,9 @@ TEST_F(DownloadTest, FullDiskFailsDownloadFile) {
 }
 
 TEST_F(DownloadTest, FullDiskEndsTheResumableDownloadAtOnce) {
-    const std::wstring disk = FullDiskDir();
-    if (disk.empty()) GTEST_SKIP() << "no small file system mounted for this test";
+    std::string why;
+    const std::wstring disk = FullDiskDir(why);
+    if (disk.empty()) GTEST_SKIP() << "no small file system for the full-disk case: " << why;
     ServeFile("big2.bin", 3 * 1024 * 1024);
     const std::wstring target = disk + L"\\resumable-" + std::to_wstring(::GetCurrentProcessId());
     int code = -1;

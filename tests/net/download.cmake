@@ -13,7 +13,8 @@ add_test(NAME net_download.fulldisk.mount
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/fulldisk.sh mount ${TORVA_SERVICES_DIR})
 add_test(NAME net_download.fulldisk.umount
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/fulldisk.sh umount ${TORVA_SERVICES_DIR})
-set_tests_properties(net_download.fulldisk.mount PROPERTIES FIXTURES_SETUP fulldisk LABELS service)
+set_tests_properties(net_download.fulldisk.mount PROPERTIES FIXTURES_SETUP fulldisk LABELS service
+  SKIP_RETURN_CODE 77)
 set_tests_properties(net_download.fulldisk.umount PROPERTIES FIXTURES_CLEANUP fulldisk LABELS service)
 set_property(TEST net_download APPEND PROPERTY FIXTURES_REQUIRED fulldisk)
 

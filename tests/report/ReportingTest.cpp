@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/Clock.h"
+#include "common/TestEnv.h"
 #include "base/DeploySettings.h"
 #include "base/ModulePath.h"
 #include "base/StringConv.h"
@@ -202,7 +203,8 @@ TEST_F(Reporting, ClearWaitsForTheUploadInFlight) {
         ReportMgr::Instance().Clear();
         answeredWhenCleared = reportsvc::StateValue("answered");
     });
-    ::Sleep(500);  // a Clear that did not wait would have returned by now
+    // A Clear that did not wait would return within this time.
+    EXPECT_FALSE(testenv::WaitUntil([&] { return answeredWhenCleared != -1; }, 500));
     EXPECT_EQ(answeredWhenCleared, -1);
     ASSERT_TRUE(reportsvc::Release());
     closer.join();

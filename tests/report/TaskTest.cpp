@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/UniqueAny.h"
+#include "common/TestEnv.h"
 #include "report/KAsynTaskEmpty.h"
 #include "report/KAsynTaskItem.h"
 #include "report/KAsynTaskMgr.h"
@@ -278,7 +279,8 @@ TEST(AsynTaskMgr, HeldTasksStartAtResume) {
     mgr.Hold();
     mgr.AddTask(new ProbeTask(first));
     mgr.AddTask(new ProbeTask(second));
-    ::Sleep(100);
+    // A task that was not held would run within this time.
+    EXPECT_FALSE(testenv::WaitUntil([&] { return first.runs > 0 || second.runs > 0; }, 100));
     EXPECT_EQ(first.runs, 0);
     EXPECT_EQ(second.runs, 0);
     EXPECT_EQ(mgr.ItemCount(), 0u) << "a held task has no thread yet";

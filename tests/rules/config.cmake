@@ -44,6 +44,8 @@ torva_add_gtest(NAME rules_config_http
     ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp
   LABELS net
   SERVICES config)
+# Its tampering cases count the blocks of the signed sample.
+add_dependencies(test_rules_config_http rules_signed_configs)
 
 # Timing of decoding and parsing a 64 KB configuration and of condition
 # evaluation; run by hand, not by CTest.

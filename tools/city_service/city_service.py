@@ -213,7 +213,7 @@ def main():
         servers.append(server)
     for server in servers[1:]:
         threading.Thread(target=server.serve_forever, daemon=True).start()
-    log("city service on %s (pid %d)" % (", ".join(map(str, ports)), os.getpid()))
+    log("city service on %s (pid %d)" % (", ".join("127.0.0.1:%d" % p for p in ports), os.getpid()))
     servers[0].serve_forever()
 
 
