@@ -136,6 +136,15 @@ def main():
     out.append("extern const uint8_t kStringMask = %d;" % mask)
     for name in ("city_1", "city_2", "probe_host"):
         out.append("extern const wchar_t k_%s[] = L\"%s\";" % (name, ep[name]))
+    # Display scaling defaults; a settings file beside the executable overrides them.
+    dpi = cfg["dpi"] if cfg.has_section("dpi") else {}
+    out.append("extern const int k_dpi_switch = %d;" % parse_int(dpi.get("switch", "0")))
+    out.append("extern const int k_dpi_mode = %d;" % parse_int(dpi.get("mode", "2")))
+    for key, default in (("supportprocess", ""), ("supportrate", "1.0|1.2|1.5")):
+        value = dpi.get(key, default)
+        if '"' in value or "\\" in value:
+            sys.exit("dpi %s must not hold quotes or backslashes" % key)
+        out.append("extern const wchar_t k_dpi_%s[] = L\"%s\";" % (key, value))
     out += ["", "}  // namespace deploy::generated", ""]
 
     new = "\n".join(out)
