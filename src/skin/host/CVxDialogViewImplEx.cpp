@@ -880,7 +880,7 @@ bool CVxDialogViewImplEx::FocusElement(UINT id) {
     CVxWindow* element = FindElementById(id);
     if (!m_hWnd || !m_focus.IsTabStop(element))
         return false;
-    m_focus.FocusElement(element);
+    m_focus.Choose(element);
     return true;
 }
 

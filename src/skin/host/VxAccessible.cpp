@@ -181,8 +181,10 @@ BSTR ToBstr(const std::wstring& text) {
     return ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+// A real child window's client object: the system's, or the window's own
+// answer to WM_GETOBJECT (an edit reads as editable text with its value).
 HRESULT AccessibleOfWindow(HWND window, IDispatch** out) {
-    return ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+    return ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IDispatch,
                                         reinterpret_cast<void**>(out));
 }
 

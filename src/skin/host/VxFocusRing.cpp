@@ -203,6 +203,18 @@ void VxFocusRing::FocusElement(CVxWindow* element) {
         VxAccessible::NotifyElement(host, EVENT_OBJECT_FOCUS, m_nFocused);
 }
 
+void VxFocusRing::Choose(CVxWindow* element) {
+    const HWND host = m_site.SiteWindow();
+    const HWND focus = ::GetFocus();
+    if (focus && (focus == host || ::IsChild(host, focus))) {
+        FocusElement(element);
+        return;
+    }
+    m_nFocused = element->GetHandle();
+    m_hSavedChild = nullptr;
+    m_bChosen = true;
+}
+
 void VxFocusRing::FocusStop(const Stop& stop) {
     if (stop.element) {
         FocusElement(ResolveHandle(stop.element));
@@ -211,6 +223,9 @@ void VxFocusRing::FocusStop(const Stop& stop) {
     const VxHandle old = m_nFocused;
     m_bChosen = true;
     ::SetFocus(stop.window);
+    // As the dialog manager does: an edit reached by the keyboard selects its text.
+    if (::SendMessageW(stop.window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageW(stop.window, EM_SETSEL, 0, -1);
     RedrawCue(old);
 }
 

@@ -44,6 +44,9 @@ public:
     VxHandle Remembered() const { return m_nFocused; }
     // Gives the host the keyboard focus and the element the focus cue.
     void FocusElement(CVxWindow* element);
+    // An owner's choice: the element gets the focus now when the window has
+    // it, else when the window gets it back.
+    void Choose(CVxWindow* element);
     // Tab (bForward) or Shift+Tab.
     void Move(bool bForward);
     // The first focus of a window: its default element, else its first stop.
