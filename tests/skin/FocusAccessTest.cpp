@@ -410,4 +410,59 @@ TEST_F(FocusAccessObjects, DefaultActionClicksAfterTheCallReturns) {
     EXPECT_EQ(1, m_dialog.Commands(10));
 }
 
+struct HeardEvent {
+    DWORD event;
+    HWND hwnd;
+    LONG object;
+    LONG child;
+};
+std::vector<HeardEvent> g_heard;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                         DWORD) {
+    g_heard.push_back({event, hwnd, object, child});
+}
+
+// What a screen reader hears: the element's event, resolved to its object.
+TEST_F(FocusAccessObjects, EventsNameTheElementTheyConcern) {
+    g_heard.clear();
+    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                           &OnWinEvent, ::GetCurrentProcessId(), 0,
+                                           WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    m_dialog.Key(WM_KEYDOWN, VK_TAB);
+    m_dialog.SetElementText(13, L"80%");
+    m_dialog.ShowElement(12, false);
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        ::Sleep(10);
+    }
+    ::UnhookWinEvent(hook);
+    struct Want {
+        DWORD event;
+        const wchar_t* name;
+    };
+    for (const Want& want : {Want{EVENT_OBJECT_FOCUS, L"Terms"},
+                             Want{EVENT_OBJECT_VALUECHANGE, L"Progress"},
+                             Want{EVENT_OBJECT_HIDE, nullptr}}) {
+        bool bHeard = false;
+        for (const HeardEvent& heard : g_heard) {
+            if (heard.event != want.event || heard.hwnd != m_hWnd || heard.object != OBJID_CLIENT)
+                continue;
+            bHeard = true;
+            if (!want.name)
+                break;
+            torva::ComPtr<IAccessible> object;
+            VARIANT child;
+            ::VariantInit(&child);
+            ASSERT_EQ(S_OK, ::AccessibleObjectFromEvent(heard.hwnd, static_cast<DWORD>(heard.object),
+                                                        static_cast<DWORD>(heard.child),
+                                                        object.put(), &child));
+            EXPECT_EQ(want.name, Describe(object.get(), child.lVal).name);
+            break;
+        }
+        EXPECT_TRUE(bHeard) << "event " << want.event;
+    }
+}
+
 }  // namespace

@@ -253,7 +253,8 @@ INT_PTR CVxDialogViewImplEx::DoModal(bool bUseRect, const RECT* rc) {
     OnBeforeModalLoop();
     // The first focus goes to the default element as the loop starts, after
     // the window has shown the elements it wanted.
-    if (HWND focus = ::GetFocus(); focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus)))
+    HWND focus = ::GetFocus();
+    if (!m_focus.HasDeliberateFocus() && (focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus))))
         m_focus.FocusInitial();
     const INT_PTR result = RunModalLoop();
 

@@ -191,6 +191,7 @@ void VxFocusRing::FocusElement(CVxWindow* element) {
     m_nFocused = element->GetHandle();
     m_hSavedChild = nullptr;
     m_bChosen = true;
+    m_bDeliberate = m_bDeliberate || !m_bInitialising;
     if (::GetFocus() != host) {
         m_bSettingFocus = true;
         ::SetFocus(host);
@@ -213,6 +214,7 @@ void VxFocusRing::Choose(CVxWindow* element) {
     m_nFocused = element->GetHandle();
     m_hSavedChild = nullptr;
     m_bChosen = true;
+    m_bDeliberate = true;
 }
 
 void VxFocusRing::FocusStop(const Stop& stop) {
@@ -222,6 +224,7 @@ void VxFocusRing::FocusStop(const Stop& stop) {
     }
     const VxHandle old = m_nFocused;
     m_bChosen = true;
+    m_bDeliberate = m_bDeliberate || !m_bInitialising;
     ::SetFocus(stop.window);
     // As the dialog manager does: an edit reached by the keyboard selects its text.
     if (::SendMessageW(stop.window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -249,16 +252,15 @@ CVxWindow* VxFocusRing::FindShownById(UINT id) const {
 }
 
 void VxFocusRing::FocusInitial() {
+    m_bInitialising = true;
     if (CVxWindow* preferred = FindShownById(m_nDefaultId)) {
         FocusElement(preferred);
-        return;
-    }
-    const std::vector<Stop> stops = Stops();
-    if (!stops.empty()) {
+    } else if (const std::vector<Stop> stops = Stops(); !stops.empty()) {
         FocusStop(stops.front());
     } else {
         m_bChosen = true;
     }
+    m_bInitialising = false;
 }
 
 void VxFocusRing::Revalidate() {
@@ -472,6 +474,7 @@ void VxFocusRing::OnMousePress(VxHandle pressed) {
         const VxHandle old = m_nFocused;
         m_nFocused = pressed;
         m_bChosen = true;
+        m_bDeliberate = true;
         RedrawCue(old);
         RedrawCue(m_nFocused);
     }

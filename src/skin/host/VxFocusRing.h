@@ -51,6 +51,8 @@ public:
     void Move(bool bForward);
     // The first focus of a window: its default element, else its first stop.
     void FocusInitial();
+    // The user or the owner chose a focus (not only the first one).
+    bool HasDeliberateFocus() const { return m_bDeliberate; }
     // After elements were hidden, disabled or moved: a focus that can no
     // longer be seen moves to the default element or the first stop.
     void Revalidate();
@@ -105,6 +107,8 @@ private:
     VxHandle m_nKeyPressed = 0;     // Space held down on this element
     bool m_bSettingFocus = false;   // our own SetFocus: WM_SETFOCUS needs no choice
     bool m_bChosen = false;         // a first focus was given
+    bool m_bDeliberate = false;     // ... and one by the user or the owner since
+    bool m_bInitialising = false;   // FocusInitial is choosing
     bool m_bCueHidden = true;
     UINT m_nDefaultId = IDOK;
     UINT m_nCancelId = IDCANCEL;
