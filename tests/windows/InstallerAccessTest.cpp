@@ -318,13 +318,22 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
     // The folder edit's text: drawn at the window's scale, inside its box.
     const RECT edit{Scaled(52), Scaled(488), Scaled(488), Scaled(514)};
     EXPECT_GT(gui::CountInk(hwnd, edit, kWhite), 30) << "no folder text in the edit";
+    // The check box rows of the panel are painted before the picture is taken.
+    const RECT boxes{Scaled(50), Scaled(558), Scaled(630), Scaled(597)};
+    EXPECT_TRUE(gui::WaitFor(
+        [&] { return gui::CountInk(hwnd, boxes, RGB(0xF5, 0xF7, 0xFA), 60) > 200; }, 5000))
+        << "the settings panel's check boxes are not drawn";
     gui::Screenshot(hwnd, "dpi" + dpi + "-2-settings");
 
     ::Sleep(3000);  // the download, so that the install can start
     gui::ClickAt(hwnd, Scaled(340), Scaled(298));
-    const RECT bar{Scaled(kProgressBar.left), Scaled(kProgressBar.top), Scaled(kProgressBar.right),
+    // The install button gone, the bar's track left of where it stood.
+    EXPECT_TRUE(gui::WaitFor(
+        [&] { return gui::PixelAt(hwnd, Scaled(340), Scaled(298)) == kWhite; }, 10000))
+        << "the start page stayed after the install button";
+    const RECT bar{Scaled(50), Scaled(kProgressBar.top), Scaled(220),
                    Scaled(kProgressBar.bottom) + 1};
-    EXPECT_TRUE(gui::WaitFor([&] { return gui::CountInk(hwnd, bar, kWhite) > 50; }, 10000))
+    EXPECT_TRUE(gui::WaitFor([&] { return gui::CountInk(hwnd, bar, kWhite) > 30; }, 10000))
         << "no progress bar where the scaled layout puts it";
     gui::Screenshot(hwnd, "dpi" + dpi + "-3-progress");
 }
