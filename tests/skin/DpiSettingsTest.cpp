@@ -322,8 +322,9 @@ TEST_F(DpiSettingsTest, TheBuildScalesByDefaultAndTheFileStillOverrides) {
     EXPECT_EQ(L"*", deployed.strSupportProcess);
     EXPECT_EQ(L"1.0|1.25|1.5|2.0", deployed.strSupportRate);
     // "*" supports whatever the executable is called.
-    VxDpiConfig any = deployed;
-    VxDpiSettings settings(any, m_fake.Make());
+    // Mode 2 scales where the system can set a thread's DPI awareness.
+    m_fake.exports = {"SetThreadDpiAwarenessContext"};
+    VxDpiSettings settings(deployed, m_fake.Make());
     EXPECT_TRUE(settings.IsSupportedProcess());
     EXPECT_TRUE(settings.IsScalingEnabled());
     for (const auto& [dpi, scale] : {std::pair{96, 1.0f}, std::pair{120, 1.25f},

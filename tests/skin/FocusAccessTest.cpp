@@ -426,7 +426,7 @@ void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LON
 // What a screen reader hears: the element's event, resolved to its object.
 TEST_F(FocusAccessObjects, EventsNameTheElementTheyConcern) {
     g_heard.clear();
-    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr,
+    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr,
                                            &OnWinEvent, ::GetCurrentProcessId(), 0,
                                            WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
