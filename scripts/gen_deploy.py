@@ -166,7 +166,25 @@ def read_settings(path, ports, keys_dir):
         "rsa": [rsa_public(s, "config_key_%d" % i, keys_dir) for i in range(2)],
         "endpoints": {name: s.endpoint("endpoints", name, with_port=name != "probe_host")
                       for name in ENDPOINTS},
+        "dpi": read_dpi(s),
     }
+
+
+def read_dpi(s):
+    """Display scaling defaults: optional, since a vendor may leave scaling off."""
+    dpi = {"switch": 0, "mode": 2, "supportprocess": "", "supportrate": "1.0|1.2|1.5"}
+    if not s.cfg.has_section("dpi"):
+        return dpi
+    for key in ("switch", "mode"):
+        if s.cfg.has_option("dpi", key):
+            dpi[key] = s.integer("dpi", key, 0, 2 if key == "mode" else 1)
+    for key in ("supportprocess", "supportrate"):
+        if s.cfg.has_option("dpi", key):
+            value = s.get("dpi", key)
+            if '"' in value or "\\" in value:
+                s.fail("dpi", key, "must not hold quotes or backslashes")
+            dpi[key] = value
+    return dpi
 
 
 def generate_cpp(d):
@@ -194,6 +212,11 @@ def generate_cpp(d):
     out.append("extern const uint8_t kStringMask = %d;" % d["mask"])
     for name in ENDPOINTS:
         out.append("extern const wchar_t k_%s[] = L\"%s\";" % (name, d["endpoints"][name]))
+    # Display scaling defaults; a settings file beside the executable overrides them.
+    out.append("extern const int k_dpi_switch = %d;" % d["dpi"]["switch"])
+    out.append("extern const int k_dpi_mode = %d;" % d["dpi"]["mode"])
+    for key in ("supportprocess", "supportrate"):
+        out.append("extern const wchar_t k_dpi_%s[] = L\"%s\";" % (key, d["dpi"][key]))
     out += ["", "}  // namespace deploy::generated", ""]
     return "\n".join(out)
 

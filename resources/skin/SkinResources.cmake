@@ -36,6 +36,17 @@ foreach(_png IN LISTS _torva_skin_pngs)
     message(WARNING "Skin image ${_png} is not named <id>.png; it is not embedded")
   endif()
 endforeach()
+# The same images drawn for scaled screens: png125/, png150/, png200/ become
+# resource types PNG125, PNG150, PNG200 with the image's id.
+foreach(_rate IN ITEMS 125 150 200)
+  file(GLOB _scaled CONFIGURE_DEPENDS ${TORVA_SKIN_RESOURCES}/png${_rate}/*.png)
+  foreach(_png IN LISTS _scaled)
+    get_filename_component(_id ${_png} NAME_WE)
+    if(_id MATCHES "^[0-9]+$")
+      string(APPEND _torva_skin_png_rc "${_id} PNG${_rate} \"${_png}\"\n")
+    endif()
+  endforeach()
+endforeach()
 file(CONFIGURE OUTPUT ${TORVA_GENERATED}/skin_png.rc CONTENT "${_torva_skin_png_rc}")
 
 file(GLOB_RECURSE TORVA_SKIN_RESOURCE_FILES CONFIGURE_DEPENDS

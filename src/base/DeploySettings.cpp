@@ -18,6 +18,10 @@ extern const uint8_t kStringMask;
 extern const wchar_t k_city_1[];
 extern const wchar_t k_city_2[];
 extern const wchar_t k_probe_host[];
+extern const int k_dpi_switch;
+extern const int k_dpi_mode;
+extern const wchar_t k_dpi_supportprocess[];
+extern const wchar_t k_dpi_supportrate[];
 }  // namespace generated
 
 namespace {
@@ -74,6 +78,11 @@ std::wstring CityEndpoint(int index) {
 }
 
 std::wstring ProbeHost() { return generated::k_probe_host; }
+
+DpiDefaults DpiSettingsDefaults() {
+    return {generated::k_dpi_switch, generated::k_dpi_mode, generated::k_dpi_supportprocess,
+            generated::k_dpi_supportrate};
+}
 
 void OverrideTextForTest(Text id, const std::wstring& value) {
     const auto index = static_cast<size_t>(id);

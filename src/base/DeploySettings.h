@@ -44,6 +44,15 @@ const uint8_t* CityKey();    // 16 bytes
 std::wstring CityEndpoint(int index);  // index 0 or 1: "host:port"
 std::wstring ProbeHost();
 
+// Display scaling defaults of the build (keys of the DPI settings file).
+struct DpiDefaults {
+    int nSwitch;
+    int nMode;
+    std::wstring strSupportProcess;
+    std::wstring strSupportRate;
+};
+DpiDefaults DpiSettingsDefaults();
+
 // Tests point the program at other services without rebuilding.
 void OverrideTextForTest(Text id, const std::wstring& value);
 void OverrideCityEndpointForTest(int index, const std::wstring& value);

@@ -11,6 +11,7 @@
 #include "install/ProcessLauncher.h"
 #include "report/ReportMgr.h"
 #include "skin/element/VxNotify.h"
+#include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxString.h"
 #include "windows/CheckInstallPath.h"
@@ -106,8 +107,10 @@ void KDetectorMainDlg::OnInitDialog() {
         StartWorker();
     }
     m_strDefaultInstallPath = DefaultInstallPath();
-    m_edit.Create(hwnd, VxFontPool::Instance().GetDefaultFont(), installpath::kMaxLength,
-                  m_strDefaultInstallPath);
+    // The default face at the window's scale, like the texts around it.
+    m_edit.Create(hwnd,
+                  VxFontPool::Instance().GetFont(0, VxDpiSettings::Instance().IsScalingEnabled()),
+                  installpath::kMaxLength, m_strDefaultInstallPath);
 
     if (torva::IsSilent()) {
         SetShowOnModal(false);
@@ -184,6 +187,8 @@ void KDetectorMainDlg::StartInstall() {
     for (UINT id : {kBannerText, kStartBanner, kStartPage, kFailurePage}) ShowElement(id, false);
     ShowElement(kProgressPage, true);
     ShowElement(kInstallText, true);
+    // Keyboard and screen-reader users land on the progress, which reads its percentage.
+    FocusElement(kPercentText);
     const HWND hwnd = GetHwnd();
     ::SetTimer(hwnd, kTimerFakeProgress, kFakeFastMs, nullptr);
     m_bBannerFlag = true;
@@ -246,6 +251,9 @@ void KDetectorMainDlg::ShowFailurePage(int kind) {
         SetElementText(kFailureText, Text(texts[kind]));
         ShowElement(kFailureText, true);
     }
+    // Enter leaves; the focus, with the page's only button, follows the page.
+    SetDefaultElement(kLeaveButton);
+    FocusElement(kLeaveButton);
 }
 
 void KDetectorMainDlg::ToggleSettings(bool bExpand) {
@@ -255,7 +263,9 @@ void KDetectorMainDlg::ToggleSettings(bool bExpand) {
     SetElementAttribute(kSettingsArrow, "skin", bExpand ? "expand_arrow_up" : "expand_arrow_down");
     RECT rc;
     ::GetWindowRect(GetHwnd(), &rc);
-    const int height = rc.bottom - rc.top + (bExpand ? kSettingsHeight : -kSettingsHeight);
+    // The layout scales with the screen; so does the panel it grows by.
+    const int panel = VxDpiSettings::Instance().ScaleIfEnabled(kSettingsHeight);
+    const int height = rc.bottom - rc.top + (bExpand ? panel : -panel);
     ::SetWindowPos(GetHwnd(), nullptr, 0, 0, rc.right - rc.left, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -35,6 +35,16 @@ LRESULT CALLBACK KInstallPathEdit::WindowProc(HWND hwnd, UINT message, WPARAM wP
         ::CallWindowProcW(g_pEditProc, hwnd, EM_SCROLLCARET, 0, 0);
         return 0;
     }
+    if (message == WM_GETDLGCODE) {
+        // One line, for all its multi-line style: Tab, Enter and Escape
+        // belong to the window (the next stop, install, close).
+        LRESULT code = ::CallWindowProcW(g_pEditProc, hwnd, message, wParam, lParam);
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && msg->message == WM_KEYDOWN &&
+            (msg->wParam == VK_TAB || msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+            code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+        return code;
+    }
     return ::CallWindowProcW(g_pEditProc, hwnd, message, wParam, lParam);
 }
 

@@ -44,8 +44,12 @@ void KLiteMsgBoxCommon::OnBeforeModalLoop() {
     SetElementText(kLeftLabel, m_strLeftText);
     SetElementText(kRightLabel, m_strRightText);
     SetElementText(kTitle, m_strTitle);
-    if (m_nButtonMode == kRightButtonOnly)
+    // The title a screen reader announces with the window.
+    ::SetWindowTextW(GetHwnd(), m_strTitle.c_str());
+    if (m_nButtonMode == kRightButtonOnly) {
         ShowElement(kLeft, false);
+        SetDefaultElement(kRight);
+    }
 }
 
 bool KLiteMsgBoxCommon::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -118,7 +118,8 @@ TEST_F(DpiSettingsTest, SettingsFileBesideTheExecutableIsRead) {
                                         "supportrate=1.0|1.25|2.0\r\n"));
     VxDpiSettings settings;
     EXPECT_EQ(1, settings.GetConfig().nMode);
-    EXPECT_EQ(0, settings.GetConfig().nSwitch);
+    // A key the file leaves out keeps the build's default.
+    EXPECT_EQ(VxDpiSettings::DeployedDefaults().nSwitch, settings.GetConfig().nSwitch);
     EXPECT_EQ(L"1.0|1.25|2.0", settings.GetConfig().strSupportRate);
     EXPECT_TRUE(settings.IsSupportedProcess());
     EXPECT_TRUE(settings.IsScalingEnabled());
@@ -283,6 +284,58 @@ TEST_F(DpiSettingsTest, UnreadableExactFileCountsAsNotFound) {
     ::CloseHandle(lock);
     EXPECT_TRUE(settings.FindScaledImage(7, bytes, scale));
     EXPECT_EQ("locked", bytes);
+}
+
+// Drawings embedded for a rate (resource type PNG150) serve a scaled screen
+// when no file beside the executable does; the same nearest-rate rule holds.
+TEST_F(DpiSettingsTest, EmbeddedDrawingsForTheRate) {
+    struct Case {
+        int dpi;
+        const wchar_t* rates;
+        UINT id;
+        bool found;
+        float scale;
+    };
+    const Case cases[] = {
+        {144, L"1.0|1.25|1.5|2.0", 2001, true, 1.5f},   // exact
+        {192, L"1.0|1.25|1.5|2.0", 2001, true, 1.5f},   // nearer than unscaled
+        {120, L"1.0|1.25|1.5|2.0", 2001, true, 1.5f},   // 1.25 has none
+        {96, L"1.0|1.25|1.5|2.0", 2001, false, 0.0f},   // unscaled screen
+        {144, L"1.0|1.25|1.5|2.0", 2000, false, 0.0f},  // not drawn for any rate
+    };
+    for (const Case& c : cases) {
+        VxDpiSettings settings(DebugDpiConfig(c.dpi, L"dpitest", c.rates), m_fake.Make());
+        std::string bytes;
+        float scale = 0.0f;
+        ASSERT_EQ(c.found, settings.FindScaledImage(c.id, bytes, scale)) << c.dpi << " " << c.id;
+        if (c.found) {
+            EXPECT_FLOAT_EQ(c.scale, scale);
+            EXPECT_EQ(0, bytes.compare(0, 4, "\x89PNG"));
+        }
+    }
+}
+
+TEST_F(DpiSettingsTest, TheBuildScalesByDefaultAndTheFileStillOverrides) {
+    const VxDpiConfig deployed = VxDpiSettings::DeployedDefaults();
+    EXPECT_EQ(1, deployed.nSwitch);
+    EXPECT_EQ(2, deployed.nMode);
+    EXPECT_EQ(L"*", deployed.strSupportProcess);
+    EXPECT_EQ(L"1.0|1.25|1.5|2.0", deployed.strSupportRate);
+    // "*" supports whatever the executable is called.
+    // Mode 2 scales where the system can set a thread's DPI awareness.
+    m_fake.exports = {"SetThreadDpiAwarenessContext"};
+    VxDpiSettings settings(deployed, m_fake.Make());
+    EXPECT_TRUE(settings.IsSupportedProcess());
+    EXPECT_TRUE(settings.IsScalingEnabled());
+    for (const auto& [dpi, scale] : {std::pair{96, 1.0f}, std::pair{120, 1.25f},
+                                     std::pair{144, 1.5f}, std::pair{192, 2.0f}}) {
+        EXPECT_FLOAT_EQ(scale, VxDpiSettings::ChooseScale(settings.GetSupportRates(), dpi));
+    }
+    // No settings file: the build's defaults stand.
+    const VxDpiConfig read =
+        VxDpiSettings::ReadConfig(VxDpiSettings::SettingsFilePath(), deployed);
+    EXPECT_EQ(1, read.nSwitch);
+    EXPECT_EQ(L"*", read.strSupportProcess);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiFixture.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestChannel.cpp
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/InstallerAccessTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MainWindowInProcessTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/data/windows_gui.rc)
 torva_skin_rc(test_windows_gui)

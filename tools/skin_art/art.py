@@ -6,6 +6,9 @@ from PIL import Image, ImageDraw
 
 # Supersampling factor: shapes are drawn this many times larger, then reduced.
 S = 4
+# Display rate the pictures are reduced to (1.0: the embedded images; 1.25,
+# 1.5, 2.0: the drawings for scaled screens, from the same shapes).
+RATE = 1.0
 
 
 class C:
@@ -49,7 +52,7 @@ def canvas(w, h, bg=(0, 0, 0, 0)):
 def finish(img):
     """Reduces a supersampled picture; averaging in premultiplied form keeps
     transparent edges free of dark fringes."""
-    w, h = img.width // S, img.height // S
+    w, h = round(img.width * RATE / S), round(img.height * RATE / S)
     return img.convert("RGBa").resize((w, h), Image.Resampling.BOX).convert("RGBA")
 
 

@@ -268,6 +268,44 @@ def build_table():
     return t
 
 
+# Pictures that blur when a scaled screen stretches them: thin strokes and
+# small rounded corners. They are drawn again at each rate from the same
+# shapes; the banners and the other large flat pictures stretch well enough.
+SCALED_RATES = (1.25, 1.5, 2.0)
+SCALED = {
+    3: lambda: title_button("close"),
+    4: lambda: title_button("min"),
+    5: lambda: push_button(True),
+    6: lambda: push_button(False),
+    9: chevron_down,
+    10: lambda: bar_piece(C.track),
+    11: lambda: bar_piece(C.accent),
+    20: message_icons,
+    27: lambda: art.logo(24),
+}
+
+
+def write_scaled(out, optipng):
+    """png<rate x 100>/<id>.png: resource type PNG125, PNG150, PNG200."""
+    total = 0
+    for rate in SCALED_RATES:
+        folder = os.path.join(out, "png%d" % round(rate * 100))
+        os.makedirs(folder, exist_ok=True)
+        for old in os.listdir(folder):
+            if old.endswith(".png"):
+                os.remove(os.path.join(folder, old))
+        art.RATE = rate
+        try:
+            for rid, draw in sorted(SCALED.items()):
+                path = os.path.join(folder, "%d.png" % rid)
+                save_png(draw(), path, 0, optipng)
+                total += os.path.getsize(path)
+        finally:
+            art.RATE = 1.0
+    print("scaled drawings at %s: %d images, %d bytes" % (
+        ", ".join(str(r) for r in SCALED_RATES), len(SCALED) * len(SCALED_RATES), total))
+
+
 def write_xml(path, table):
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/skin_art/draw_skins.py; edit the script, not this file. -->",
@@ -362,6 +400,7 @@ def main():
         size = os.path.getsize(path)
         total += size
         print("%5d  %-18s %4dx%-4d %6d bytes" % (rid, stem, picture.width, picture.height, size))
+    write_scaled(args.out, optipng)
     write_xml(os.path.join(args.out, "skins.xml"), table)
     write_catalogue(os.path.join(args.out, "SKINS.md"), table)
     print("%d images, %d bytes%s" % (len(table), total, "" if optipng else " (optipng not run)"))

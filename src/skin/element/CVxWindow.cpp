@@ -144,6 +144,12 @@ HRESULT CVxWindow::SetAttribute(std::string_view name, std::string_view value, b
         m_strHref = torva::Utf8ToWide(value);
     } else if (name == "tip") {
         m_strTip = torva::Utf8ToWide(value);
+    } else if (name == "tabstop") {
+        m_nTabStop = torva::LeadingInt(value) != 0 ? 1 : 0;
+    } else if (name == "accname") {
+        m_strAccName = VxString::Instance().Substitute(torva::Utf8ToWide(value));
+    } else if (name == "accrole") {
+        m_strAccRole.assign(value);
     } else if (name == "valign") {
         if (value == "top") {
             m_vAlign = VxVAlign::Top;

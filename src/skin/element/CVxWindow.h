@@ -112,6 +112,12 @@ public:
     int GetUserData() const { return m_nUserData; }
     VxVAlign GetVAlign() const { return m_vAlign; }
     VxHAlign GetHAlign() const { return m_hAlign; }
+    // `tabstop`: -1 when not given (the kind decides), else 0 or 1.
+    int GetTabStop() const { return m_nTabStop; }
+    // `accname` (string ids substituted) and `accrole`: what screen readers
+    // are told instead of the text and the kind's role.
+    const std::wstring& GetAccName() const { return m_strAccName; }
+    const std::string& GetAccRole() const { return m_strAccRole; }
     COLORREF GetOwnBgColor() const { return m_crBg; }
     COLORREF GetOwnTextColor() const { return m_crText; }
     WORD GetOwnFont() const { return m_wFont; }
@@ -169,6 +175,9 @@ private:
     std::wstring m_strHref;
     bool m_bTransparent = false;
     std::wstring m_strTip;
+    int m_nTabStop = -1;
+    std::wstring m_strAccName;
+    std::string m_strAccRole;
     std::string m_strClass;
     // The same name as the style table keys it, converted once.
     std::wstring m_strClassKey;

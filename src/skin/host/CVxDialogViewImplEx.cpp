@@ -1,6 +1,7 @@
 #include "skin/host/CVxDialogViewImplEx.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <tinyxml.h>
 
@@ -87,7 +88,8 @@ bool IsRichTextKind(const char* name) {
 
 }  // namespace
 
-CVxDialogViewImplEx::CVxDialogViewImplEx(UINT layoutId) : m_nLayoutId(layoutId), m_mouse(*this) {
+CVxDialogViewImplEx::CVxDialogViewImplEx(UINT layoutId)
+    : m_nLayoutId(layoutId), m_mouse(*this), m_focus(*this, m_layout) {
     ::InitializeCriticalSection(&m_csPaint);
 }
 
@@ -125,6 +127,7 @@ bool CVxDialogViewImplEx::EnsureLayout() {
 bool CVxDialogViewImplEx::LoadLayoutDocument(std::string_view document) {
     const bool bLoaded = m_layout.Load(document, &m_creator);
     m_mouse.Forget();
+    m_focus.SetCommandIds(m_layout.Layer().m_nDefaultId, m_layout.Layer().m_nCancelId);
     if (bLoaded && m_hWnd) {
         m_layout.SetContainerWindow(m_hWnd);
         ArrangeLayout();
@@ -164,6 +167,9 @@ HWND CVxDialogViewImplEx::Create(HWND owner, const RECT* rc) {
     if (!m_hWnd)
         return nullptr;
     m_layout.SetContainerWindow(m_hWnd);
+    VxAccessible::Register(m_hWnd, this);
+    m_focus.SetCommandIds(layer.m_nDefaultId, layer.m_nCancelId);
+    m_focus.ResetCueState();
     ::SendMessageW(m_hWnd, WM_INITDIALOG, 0, 0);
     OnAfterCreate();
     m_bCreated = true;
@@ -245,6 +251,11 @@ INT_PTR CVxDialogViewImplEx::DoModal(bool bUseRect, const RECT* rc) {
             ::SetTimer(m_hWnd, kFirstFrameTimer, kFirstFrameUnpaintedMs, nullptr);
     }
     OnBeforeModalLoop();
+    // The first focus goes to the default element as the loop starts, after
+    // the window has shown the elements it wanted.
+    HWND focus = ::GetFocus();
+    if (!m_focus.HasDeliberateFocus() && (focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus))))
+        m_focus.FocusInitial();
     const INT_PTR result = RunModalLoop();
 
     m_bEnded = false;
@@ -290,6 +301,8 @@ bool CVxDialogViewImplEx::PreTranslateMessage(MSG* msg) {
     const bool bMouse = msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST;
     if (!bKey && !bMouse)
         return false;
+    if (bKey && m_focus.TranslateKey(*msg))
+        return true;
     HWND focus = ::GetFocus();
     if (focus && focus != m_hWnd && ::IsChild(m_hWnd, focus)) {
         while (::GetParent(focus) && ::GetParent(focus) != m_hWnd) focus = ::GetParent(focus);
@@ -340,6 +353,7 @@ LRESULT CALLBACK CVxDialogViewImplEx::WindowProc(HWND hwnd, UINT message, WPARAM
     if (self->ProcessWindowMessage(hwnd, message, wParam, lParam, result))
         return result;
     if (message == WM_NCDESTROY) {
+        VxAccessible::Unregister(hwnd);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->m_hWnd = nullptr;
         self->m_bCreated = false;
@@ -383,6 +397,8 @@ LRESULT CVxDialogViewImplEx::HostWindowProc(UINT message, WPARAM wParam, LPARAM 
     if (message == WM_DESTROY)
         m_toolTip.Forget();
     LRESULT result = 0;
+    if (HandleAccessMessage(message, wParam, lParam, result))
+        return result;
     if (HandleMouseMessage(message, wParam, lParam, result))
         return result;
     if (HandleFrameMessage(message, wParam, lParam, result))
@@ -479,10 +495,7 @@ bool CVxDialogViewImplEx::HandleFrameMessage(UINT message, WPARAM wParam, LPARAM
             OnPaint(reinterpret_cast<HDC>(wParam));
             return true;
         case WM_SETFOCUS:
-            if (HWND first = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE)) {
-                if (first != m_hWnd)
-                    ::SetFocus(first);
-            }
+            m_focus.OnSetFocus();
             return true;
         case WM_GETDLGCODE: {
             result = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
@@ -498,8 +511,8 @@ bool CVxDialogViewImplEx::HandleFrameMessage(UINT message, WPARAM wParam, LPARAM
         }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                // Enter and Escape act as clicks on elements 1 and 2.
-                SendHostNotify(VxNotifyCode::kCommand, LOWORD(wParam), "");
+                // Enter and Escape act as clicks on the default and cancel elements.
+                m_focus.Command(LOWORD(wParam) == IDOK);
                 return true;
             }
             return false;
@@ -627,8 +640,10 @@ void CVxDialogViewImplEx::OnSize(WPARAM wParam) {
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
     m_canvas.Resize(rc.right - rc.left, rc.bottom - rc.top);
-    if (m_bCreated)
+    if (m_bCreated) {
         m_layout.Arrange(rc);
+        m_focus.Revalidate();
+    }
     m_canvas.InvalidateAll();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -671,6 +686,7 @@ void CVxDialogViewImplEx::OnPaint(HDC printDc) {
             }
         }
         m_layout.Draw(dc, clip);
+        m_focus.DrawCue(dc);
         if (m_bPaintOverlay && !m_layout.Layer().m_bChild)
             OnDrawOverlay(dc, clip);
     }
@@ -722,7 +738,14 @@ bool CVxDialogViewImplEx::SiteIsInHeader(const CVxWindow* element) const {
 }
 
 void CVxDialogViewImplEx::SiteNotify(UINT code, UINT elementId, const char* elementName) {
+    if (code == VxNotifyCode::kLButtonDown)
+        m_focus.OnMousePress(m_mouse.Pressed());
+    CVxWindow* element = code == VxNotifyCode::kCommand ? FindElementById(elementId) : nullptr;
+    const VxHandle handle = element ? element->GetHandle() : 0;
     SendHostNotify(code, elementId, elementName);
+    // A click may have checked or unchecked it.
+    if (handle && ResolveHandle(handle))
+        VxAccessible::NotifyElement(m_hWnd, EVENT_OBJECT_STATECHANGE, handle);
 }
 
 void CVxDialogViewImplEx::SiteSetToolTip(const std::wstring& text) {
@@ -771,6 +794,11 @@ bool CVxDialogViewImplEx::SetElementText(UINT id, const std::wstring& text) {
     RedrawRect(element->GetRect());
     element->SetText(text);
     RedrawRect(element->GetRect());
+    VxAccessible::NotifyElement(m_hWnd,
+                                VxAccessible::RoleOf(element) == ROLE_SYSTEM_PROGRESSBAR
+                                    ? EVENT_OBJECT_VALUECHANGE
+                                    : EVENT_OBJECT_NAMECHANGE,
+                                element->GetHandle());
     return true;
 }
 
@@ -787,6 +815,10 @@ bool CVxDialogViewImplEx::SetElementAttribute(UINT id, std::string_view name,
     RedrawRect(element->GetRect());
     element->SetAttribute(name, value, false);
     RedrawRect(element->GetRect());
+    if (name == "value")
+        VxAccessible::NotifyElement(m_hWnd, EVENT_OBJECT_VALUECHANGE, element->GetHandle());
+    else if (name == "pos" || name == "show")
+        m_focus.Revalidate();
     return true;
 }
 
@@ -795,8 +827,16 @@ bool CVxDialogViewImplEx::ShowElement(UINT id, bool bShow) {
     if (!element)
         return false;
     LRESULT result = 0;
+    const bool bWasShown = element->IsVisible();
     element->ProcessMessage(WM_SHOWWINDOW, bShow ? TRUE : FALSE, 0, &result);
     RedrawRect(element->GetRect());
+    if (bWasShown != element->IsVisible()) {
+        VxAccessible::NotifyElement(m_hWnd, bShow ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE,
+                                    element->GetHandle());
+        if (bShow && VxAccessible::RoleOf(element) == ROLE_SYSTEM_ALERT)
+            VxAccessible::NotifyElement(m_hWnd, EVENT_SYSTEM_ALERT, element->GetHandle());
+        m_focus.Revalidate();
+    }
     return true;
 }
 
@@ -814,8 +854,11 @@ bool CVxDialogViewImplEx::SetElementCheck(UINT id, bool bCheck) {
     CVxWindow* element = FindElementById(id);
     if (!element)
         return false;
-    element->ChangeState(bCheck ? VxState::kChecked : 0, bCheck ? 0 : VxState::kChecked);
+    const DWORD old =
+        element->ChangeState(bCheck ? VxState::kChecked : 0, bCheck ? 0 : VxState::kChecked);
     RedrawElement(element);
+    if (old != element->GetState())
+        VxAccessible::NotifyElement(m_hWnd, EVENT_OBJECT_STATECHANGE, element->GetHandle());
     return true;
 }
 
@@ -829,7 +872,58 @@ bool CVxDialogViewImplEx::EnableElement(UINT id, bool bEnable) {
         element->ChangeState(VxState::kDisabled, VxState::kHover);
     }
     RedrawElement(element);
+    VxAccessible::NotifyElement(m_hWnd, EVENT_OBJECT_STATECHANGE, element->GetHandle());
+    m_focus.Revalidate();
     return true;
+}
+
+bool CVxDialogViewImplEx::FocusElement(UINT id) {
+    CVxWindow* element = FindElementById(id);
+    if (!m_hWnd || !m_focus.IsTabStop(element))
+        return false;
+    m_focus.Choose(element);
+    return true;
+}
+
+UINT CVxDialogViewImplEx::GetFocusedElementId() const {
+    const CVxWindow* element = m_focus.Focused();
+    return element ? element->GetId() : 0;
+}
+
+void CVxDialogViewImplEx::SetDefaultElement(UINT id) {
+    m_focus.SetCommandIds(id, m_layout.Layer().m_nCancelId);
+}
+
+bool CVxDialogViewImplEx::HandleAccessMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                              LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case WM_GETOBJECT:
+            result = VxAccessible::OnGetObject(m_hWnd, wParam, lParam);
+            return result != 0;
+        case WM_KILLFOCUS:
+            m_focus.OnKillFocus();
+            return false;
+        case WM_ACTIVATE:
+            m_focus.OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return false;
+        case WM_UPDATEUISTATE:
+            m_focus.OnUpdateUiState(wParam);
+            return false;  // the default handling passes it on to the children
+        case WM_CHANGEUISTATE:
+            if (m_layout.Layer().m_bChild)
+                return false;  // the top-level window decides
+            ::SendMessageW(m_hWnd, WM_UPDATEUISTATE, wParam, 0);
+            return true;
+        case VxAccessible::kDoDefaultAction: {
+            CVxWindow* element = ResolveHandle(static_cast<VxHandle>(wParam));
+            if (element && element->GetContainerWindow() == m_hWnd && m_focus.IsShown(element))
+                m_focus.Click(element);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 int CVxDialogViewImplEx::SetRichText(const std::wstring& text) {

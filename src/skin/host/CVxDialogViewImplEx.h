@@ -17,6 +17,8 @@
 #include "skin/controls/CVxControlCreator.h"
 #include "skin/host/CVxShadowWnd.h"
 #include "skin/host/IVxMouseSite.h"
+#include "skin/host/VxAccessible.h"
+#include "skin/host/VxFocusRing.h"
 #include "skin/host/VxHostCanvas.h"
 #include "skin/host/VxMouseRouter.h"
 #include "skin/host/VxToolTip.h"
@@ -38,7 +40,7 @@ constexpr UINT kIsLayered = 0x81F8;
 constexpr UINT kForwardMessage = 0x37F;
 }  // namespace VxHostMsg
 
-class CVxDialogViewImplEx : private IVxMouseSite {
+class CVxDialogViewImplEx : private IVxMouseSite, private IVxAccessibleSite {
 public:
     explicit CVxDialogViewImplEx(UINT layoutId);
     virtual ~CVxDialogViewImplEx();
@@ -73,6 +75,14 @@ public:
     void RedrawRect(const RECT& rc);
     // Clears the whole back buffer and paints every element at the next WM_PAINT.
     void RedrawAll();
+    // Gives the element the keyboard focus (a shown, enabled tab stop only).
+    bool FocusElement(UINT id);
+    // Id of the element with the keyboard focus; 0 when none has it.
+    UINT GetFocusedElementId() const;
+    // Enter without a focused element clicks this element (the layout's
+    // `defaultid` until changed).
+    void SetDefaultElement(UINT id);
+    const VxFocusRing& FocusRing() const { return m_focus; }
     // Loads rich-text markup into element 1021 when it is a rich-text kind.
     int SetRichText(const std::wstring& text);
 
@@ -153,6 +163,13 @@ private:
     void SiteSetToolTip(const std::wstring& text) override;
     void SiteOpenLink(const std::wstring& href) override { OpenLink(href); }
 
+    // ---- IVxAccessibleSite ----
+    HWND AccWindow() const override { return m_hWnd; }
+    const VxLayout& AccLayout() const override { return m_layout; }
+    VxFocusRing& AccFocus() override { return m_focus; }
+    // Keyboard focus, cue, accessibility: the host's messages for them.
+    bool HandleAccessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
     static CVxDialogViewImplEx* s_pCurrentModal;
 
     UINT m_nLayoutId;
@@ -161,6 +178,7 @@ private:
     CVxControlCreator m_creator;
     VxLayout m_layout;
     VxMouseRouter m_mouse;
+    VxFocusRing m_focus;
     VxHostCanvas m_canvas;
     VxToolTip m_toolTip;
     CVxShadowWnd m_shadow;

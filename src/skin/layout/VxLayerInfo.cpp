@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
+#include "skin/resources/VxString.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ void VxLayerInfo::Read(const TiXmlElement* layer, const Scale& scale) {
     if (const char* frame = layer->Attribute("frame"))
         m_strFrame = frame;
     if (const char* title = layer->Attribute("title"))
-        m_strTitle = torva::Utf8ToWide(title);
+        m_strTitle = VxString::Instance().Substitute(torva::Utf8ToWide(title));
+    ReadInt(layer, "defaultid", &m_nDefaultId);
+    ReadInt(layer, "cancelid", &m_nCancelId);
     ReadInt(layer, "width", &m_nWidth);
     ReadInt(layer, "height", &m_nHeight);
     m_bDpiAware = ReadSwitch(layer, "dpiaware");

@@ -45,4 +45,8 @@ public:
     bool m_bResizable = false;
     bool m_bHoldSize = false;
     bool m_bMovable = true;
+    // Elements that Enter (without a focused element) and Escape click; the
+    // dialog manager's IDOK and IDCANCEL unless the layout names others.
+    int m_nDefaultId = IDOK;
+    int m_nCancelId = IDCANCEL;
 };

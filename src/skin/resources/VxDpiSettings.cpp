@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "base/DeploySettings.h"
 #include "base/ModulePath.h"
 #include "base/SystemLibrary.h"
 #include "base/UniqueAny.h"
+#include "skin/resources/VxResourceLoader.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ std::wstring ScaledImagePath(const std::wstring& dir, double rate, const std::ws
 }  // namespace
 
 VxDpiSettings::VxDpiSettings()
-    : VxDpiSettings(ReadConfig(SettingsFilePath()), VxDpiSystem::Real()) {}
+    : VxDpiSettings(ReadConfig(SettingsFilePath(), DeployedDefaults()), VxDpiSystem::Real()) {}
 
 VxDpiSettings::VxDpiSettings(const VxDpiConfig& config, VxDpiSystem system)
     : m_config(config), m_system(std::move(system)) {}
@@ -91,15 +93,30 @@ std::wstring VxDpiSettings::SettingsFilePath() {
     return dir + L"\\ressrc\\chs\\dpisetting.ini";
 }
 
-VxDpiConfig VxDpiSettings::ReadConfig(const std::wstring& ini) {
+VxDpiConfig VxDpiSettings::DeployedDefaults() {
+    const deploy::DpiDefaults deployed = deploy::DpiSettingsDefaults();
     VxDpiConfig config;
+    config.nSwitch = deployed.nSwitch;
+    config.nMode = deployed.nMode;
+    config.strSupportProcess = deployed.strSupportProcess;
+    config.strSupportRate = deployed.strSupportRate;
+    return config;
+}
+
+VxDpiConfig VxDpiSettings::ReadConfig(const std::wstring& ini) {
+    return ReadConfig(ini, VxDpiConfig());
+}
+
+VxDpiConfig VxDpiSettings::ReadConfig(const std::wstring& ini, const VxDpiConfig& defaults) {
+    VxDpiConfig config = defaults;
     if (ini.empty())
         return config;
     config.nDebug = ReadProfileInt(ini, L"debug", config.nDebug);
     config.nDebugDpi = ReadProfileInt(ini, L"debugdpi", config.nDebugDpi);
     config.nMode = ReadProfileInt(ini, L"mode", config.nMode);
     config.nSwitch = ReadProfileInt(ini, L"switch", config.nSwitch);
-    config.strSupportProcess = ReadProfileText(ini, L"supportprocess", L"");
+    config.strSupportProcess =
+        ReadProfileText(ini, L"supportprocess", config.strSupportProcess.c_str());
     config.strSupportRate = ReadProfileText(ini, L"supportrate", config.strSupportRate.c_str());
     return config;
 }
@@ -129,6 +146,9 @@ float VxDpiSettings::ChooseScale(const std::vector<double>& rates, int dpi) {
 
 bool VxDpiSettings::IsSupportedProcess() const {
     const std::wstring name = torva::GetOwnName();
+    // "*" alone: every executable (a name that carries a channel varies).
+    if (m_config.strSupportProcess == L"*")
+        return true;
     return !name.empty() && m_config.strSupportProcess.find(name) != std::wstring::npos;
 }
 
@@ -222,25 +242,38 @@ bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageSca
     if (s == 1.0f)
         return false;
     const std::wstring exeDir = torva::GetOwnDirectory();
-    if (exeDir.empty())
-        return false;
-    const std::wstring dir = exeDir + L"\\ressrc\\chs\\dpiimg";
+    const std::wstring dir = exeDir.empty() ? std::wstring() : exeDir + L"\\ressrc\\chs\\dpiimg";
     const std::wstring program = torva::GetOwnName();
+    // A file beside the executable wins over the drawing embedded for the rate.
+    const auto fileOf = [&](float rate) {
+        return dir.empty() ? std::wstring() : ScaledImagePath(dir, rate, program, id);
+    };
+    const auto exists = [&](float rate) {
+        const std::wstring file = fileOf(rate);
+        return (!file.empty() && FileExists(file)) || HasEmbeddedImage(id, rate);
+    };
+    const auto read = [&](float rate) {
+        const std::wstring file = fileOf(rate);
+        if (!file.empty() && FileExists(file))
+            return ReadWholeFile(file, bytes);
+        return LoadEmbeddedImage(id, rate, bytes);
+    };
 
-    const std::wstring exact = ScaledImagePath(dir, s, program, id);
-    if (FileExists(exact)) {
-        if (!ReadWholeFile(exact, bytes))
+    if (exists(s)) {
+        if (!read(s)) {
+            bytes.clear();
             return false;
+        }
         imageScale = s;
         return true;
     }
 
-    // The nearest other rate above 1.0 that has a file; on a tie the larger one.
+    // The nearest other rate above 1.0 that has an image; on a tie the larger one.
     bool found = false;
     float best = 0.0f;
     for (double rate : GetSupportRates()) {
         const float h = static_cast<float>(rate);
-        if (h == s || h <= 1.0f || !FileExists(ScaledImagePath(dir, h, program, id)))
+        if (h == s || h <= 1.0f || !exists(h))
             continue;
         const float distance = std::fabs(h - s);
         const float bestDistance = std::fabs(best - s);
@@ -252,12 +285,30 @@ bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageSca
     // Only when that image is closer to the screen than the unscaled one.
     if (!found || std::fabs(s - 1.0f) < std::fabs(best - s))
         return false;
-    if (!ReadWholeFile(ScaledImagePath(dir, best, program, id), bytes)) {
+    if (!read(best)) {
         bytes.clear();
         return false;
     }
     imageScale = best;
     return true;
+}
+
+std::wstring VxDpiSettings::EmbeddedImageType(float rate) {
+    wchar_t type[16];
+    std::swprintf(type, sizeof(type) / sizeof(type[0]), L"PNG%d",
+                  static_cast<int>(std::lround(rate * 100.0f)));
+    return type;
+}
+
+bool VxDpiSettings::HasEmbeddedImage(UINT id, float rate) {
+    HMODULE self = ::GetModuleHandleW(nullptr);
+    return ::FindResourceW(self, MAKEINTRESOURCEW(id & 0xFFFF),
+                           EmbeddedImageType(rate).c_str()) != nullptr;
+}
+
+bool VxDpiSettings::LoadEmbeddedImage(UINT id, float rate, std::string& bytes) {
+    return VxResourceLoader::Instance().LoadResourceData(EmbeddedImageType(rate).c_str(), id,
+                                                         bytes);
 }
 
 VxDpiSystem VxDpiSystem::Real() {

@@ -41,7 +41,7 @@ struct VxDpiSystem {
 
 class VxDpiSettings {
 public:
-    // Reads the settings file next to the executable.
+    // Reads the settings file next to the executable over the build's defaults.
     VxDpiSettings();
     // Tests: explicit settings and system seam.
     VxDpiSettings(const VxDpiConfig& config, VxDpiSystem system);
@@ -67,7 +67,12 @@ public:
 
     // A DPI-specific file for PNG image `id` under "<exe dir>\ressrc\chs\dpiimg":
     // its bytes and the scale it was drawn for. False: use the embedded image.
+    // Without a file, the image drawn for the rate and embedded as resource
+    // type "PNG<rate x 100>" ("PNG150") with the same id.
     bool FindScaledImage(UINT id, std::string& bytes, float& imageScale);
+    static std::wstring EmbeddedImageType(float rate);
+    static bool HasEmbeddedImage(UINT id, float rate);
+    static bool LoadEmbeddedImage(UINT id, float rate, std::string& bytes);
 
     bool IsSupportedProcess() const;
     const VxDpiConfig& GetConfig() const { return m_config; }
@@ -79,6 +84,10 @@ public:
     // executable's directory is unknown.
     static std::wstring SettingsFilePath();
     static VxDpiConfig ReadConfig(const std::wstring& iniPath);
+    // The same over other defaults (the build's, VxDpiSettings()).
+    static VxDpiConfig ReadConfig(const std::wstring& iniPath, const VxDpiConfig& defaults);
+    // The build's deployment defaults: scaling on with the rates drawn for.
+    static VxDpiConfig DeployedDefaults();
     // Splits "1.0|1.2|1.5" on '|', skipping empty pieces; non-numbers read as 0.
     static std::vector<double> ParseRates(const std::wstring& text);
     // Scale chosen from `rates` for `dpi` (1.0 when none fits or the fit is below 1.0).

@@ -25,6 +25,8 @@ HRESULT VxStyle::SetAttribute(std::string_view name, std::string_view value, boo
         {"alphatxt", &VxStyle::m_nAlphaTxt},
         {"gditxtrndhit", &VxStyle::m_nGdiTxtRndHint},
         {"yhresizedisable", &VxStyle::m_nYhResizeDisable},
+        {"focuscue", &VxStyle::m_nFocusCue},
+        {"focusinset", &VxStyle::m_nFocusInset},
     };
     struct ColorField {
         const char* name;
@@ -38,6 +40,7 @@ HRESULT VxStyle::SetAttribute(std::string_view name, std::string_view value, boo
         {"crdisabled", &VxStyle::m_crDisabled},
         {"crpush", &VxStyle::m_crPush},
         {"crshadow", &VxStyle::m_crShadow},
+        {"crfocus", &VxStyle::m_crFocus},
     };
     struct FontField {
         const char* name;

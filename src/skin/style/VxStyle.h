@@ -53,6 +53,11 @@ public:
     int GetAlphaTxt() const { return m_nAlphaTxt; }
     int GetGdiTxtRndHint() const { return m_nGdiTxtRndHint; }
     int GetYhResizeDisable() const { return m_nYhResizeDisable; }
+    // The keyboard focus cue: 0 none, 1 dotted, 2 solid; its colour; how far
+    // inside the element's edge it runs (negative: outside).
+    int GetFocusCue() const { return m_nFocusCue; }
+    COLORREF GetCrFocus() const { return m_crFocus; }
+    int GetFocusInset() const { return m_nFocusInset; }
 
 private:
     std::wstring m_strName;
@@ -82,4 +87,7 @@ private:
     int m_nAlphaTxt = 254;
     int m_nGdiTxtRndHint = 0;
     int m_nYhResizeDisable = 0;
+    int m_nFocusCue = 1;
+    COLORREF m_crFocus = kVxNoColor;
+    int m_nFocusInset = -2;
 };
