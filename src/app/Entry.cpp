@@ -13,6 +13,7 @@
 #include "report/KInstallToolReport.h"
 #include "report/ReportMgr.h"
 #include "skin/VxSkinResources.h"
+#include "windows/ExitCodes.h"
 #include "windows/KDetectorMainDlg.h"
 
 namespace {
@@ -31,13 +32,53 @@ void InitCommonControlsBars() {
     }
 }
 
-void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance,
-                  KFirewallPermission& firewall) {
+// A copy started elevated by a front end that is still letting go of the
+// object waits for it this long before it counts as a second start.
+constexpr DWORD kHandOverWaitMs = 5000;
+constexpr DWORD kHandOverPollMs = 100;
+// How long a second start waits for the first front end to come forward.
+constexpr UINT kBringToFrontWaitMs = 3000;
+
+bool AcquireOrWaitForHandOver(KSingleInstance& singleInstance, bool bFastInstall) {
+    if (singleInstance.Acquire() != KSingleInstance::Result::Exists)
+        return true;
+    if (!bFastInstall)
+        return false;
+    for (DWORD waited = 0; waited < kHandOverWaitMs; waited += kHandOverPollMs) {
+        ::Sleep(kHandOverPollMs);
+        if (singleInstance.Acquire() != KSingleInstance::Result::Exists)
+            return true;
+    }
+    return false;
+}
+
+// The user started the installer again: the running front end's window comes
+// back (from the tray, if hidden) so that the start is never answered by nothing.
+void BringOtherFrontEndForward(const KSingleInstance& singleInstance) {
+    const HWND other = singleInstance.PublishedWindow();
+    if (!other || !::IsWindow(other))
+        return;
+    DWORD otherPid = 0;
+    ::GetWindowThreadProcessId(other, &otherPid);
+    // This process was started by the user and may hand the foreground on.
+    ::AllowSetForegroundWindow(otherPid);
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(other, KDetectorMainDlg::BringToFrontMessage(), 0, 0,
+                          SMTO_ABORTIFHUNG, kBringToFrontWaitMs, &answer);
+}
+
+int RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance,
+                 KFirewallPermission& firewall) {
     torva::ResolveRunIdentity(commandLine);
     const torva::RunIdentity& identity = torva::GetRunIdentity();
 
-    // A second front end ends silently: no window, no report, no message.
-    if (singleInstance.Acquire() == KSingleInstance::Result::Exists) return;
+    // A second front end ends without a window, report or message of its own.
+    const auto args = torva::ParseStartupArgs(commandLine);
+    if (!AcquireOrWaitForHandOver(singleInstance, args && args->count(L"fast_install"))) {
+        if (!identity.bSilent)
+            BringOtherFrontEndForward(singleInstance);
+        return identity.bSilent ? exitcode::kAnotherFrontEnd : exitcode::kOk;
+    }
 
     {
         KInstallTool::KInstallToolReport startReport;
@@ -56,6 +97,7 @@ void RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstanc
     // worker's; made there, it does not hold back the first frame.
     window.SetWorkerPreparation([&firewall] { firewall.Authorize(); });
     window.DoModal();
+    return window.FinishRun();
 }
 
 }  // namespace
@@ -75,7 +117,7 @@ int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int /*showComman
 
     KFirewallPermission firewall(torva::GetOwnExePath());
     KSingleInstance singleInstance;
-    RunInstaller(instance, commandLine, singleInstance, firewall);
+    const int exitCode = RunInstaller(instance, commandLine, singleInstance, firewall);
     singleInstance.Release();
 
     // Only an entry this run made goes; the worker that made it has ended.
@@ -83,5 +125,5 @@ int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int /*showComman
     KAppModule::Instance().Term();
     // Exit waits for every report upload still in flight.
     KInstallTool::ReportMgr::Instance().Clear();
-    return 0;
+    return exitCode;
 }

@@ -3,5 +3,6 @@
 
 #include <windows.h>
 
-// Start-up, the installer window, shut-down; returns 0 in every case.
+// Start-up, the installer window, shut-down. Returns the exit code: 0 for an
+// interactive run; a silent run's outcome otherwise (windows/ExitCodes.h).
 int RunFrontEnd(HINSTANCE instance, const wchar_t* commandLine, int showCommand);

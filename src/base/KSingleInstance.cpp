@@ -23,3 +23,18 @@ void KSingleInstance::Release() {
     m_pView.reset();
     m_hMapping.reset();
 }
+
+void KSingleInstance::PublishWindow(HWND hwnd) {
+    if (!m_pView)
+        return;
+    const LONG value = static_cast<LONG>(reinterpret_cast<LONG_PTR>(hwnd));
+    ::InterlockedExchange(static_cast<volatile LONG*>(m_pView.get()), value);
+}
+
+HWND KSingleInstance::PublishedWindow() const {
+    if (!m_pView)
+        return nullptr;
+    const LONG value = ::InterlockedCompareExchange(static_cast<volatile LONG*>(m_pView.get()), 0, 0);
+    // Sign-extended, as the system widens 32-bit window handles.
+    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(value));
+}

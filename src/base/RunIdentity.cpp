@@ -57,16 +57,25 @@ int KeyNumber(const std::wstring& value) { return value.empty() ? 1 : LeadingInt
 
 }  // namespace
 
-std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
-    if (!commandLine) return std::nullopt;
-    KStartupArgs args;
-    const std::wstring line(commandLine);
+namespace {
+
+struct ScanEnd {
+    ArgState state;
+    bool bInQuotes;
+};
+
+// The state machine over the line and, when `closeAtEnd`, its terminating NUL
+// (which closes a pending key or value). Keys go to `out` when it is given.
+ScanEnd Scan(const std::wstring& line, bool closeAtEnd, std::vector<StartupArg>* out) {
     ArgState state = ArgState::Between;
     bool inQuotes = false, quotedValue = false;
     size_t keyBegin = 0, keyEnd = 0, valueBegin = 0;
+    auto store = [&](std::wstring key, std::wstring value) {
+        if (out && !key.empty()) out->push_back({std::move(key), std::move(value)});
+    };
 
-    // The terminating NUL is part of the scan: it closes a pending key or value.
-    for (size_t i = 0; i <= line.size(); ++i) {
+    const size_t stop = closeAtEnd ? line.size() + 1 : line.size();
+    for (size_t i = 0; i < stop; ++i) {
         const wchar_t c = i < line.size() ? line[i] : L'\0';
         switch (state) {
             case ArgState::Between:
@@ -81,12 +90,18 @@ std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
                 }
                 break;
             case ArgState::KeyStart:
+                // A lone dash or slash opens no key: taking the space after it as
+                // the key's first character would swallow the key that follows.
+                if (c == L' ' || c == L'\0') {
+                    state = ArgState::Between;
+                    break;
+                }
                 keyBegin = i;
                 state = ArgState::Key;
                 break;
             case ArgState::Key:
                 if (c == L' ' || c == L'\0') {
-                    args[line.substr(keyBegin, i - keyBegin)] = std::wstring();
+                    store(line.substr(keyBegin, i - keyBegin), std::wstring());
                     state = ArgState::Between;
                 } else if (c == L':') {
                     keyEnd = i;
@@ -95,7 +110,7 @@ std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
                 break;
             case ArgState::ValueStart:
                 if (c == L' ' || c == L'\0') {
-                    args[line.substr(keyBegin, keyEnd - keyBegin)] = std::wstring();
+                    store(line.substr(keyBegin, keyEnd - keyBegin), std::wstring());
                     state = ArgState::Between;
                 } else {
                     if (c == L'"') {
@@ -111,8 +126,8 @@ std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
                 const bool ends = quotedValue ? ((c == L'"' && inQuotes) || c == L'\0')
                                               : (c == L' ' || c == L'\0');
                 if (ends) {
-                    args[line.substr(keyBegin, keyEnd - keyBegin)] =
-                        line.substr(valueBegin, i - valueBegin);
+                    store(line.substr(keyBegin, keyEnd - keyBegin),
+                          line.substr(valueBegin, i - valueBegin));
                     inQuotes = quotedValue = false;
                     state = ArgState::Between;
                 }
@@ -120,6 +135,26 @@ std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
             }
         }
     }
+    return {state, inQuotes};
+}
+
+}  // namespace
+
+std::vector<StartupArg> ScanStartupArgs(const std::wstring& commandLine) {
+    std::vector<StartupArg> args;
+    Scan(commandLine, true, &args);
+    return args;
+}
+
+bool EndsInsideQuotes(const std::wstring& commandLine) {
+    return Scan(commandLine, false, nullptr).bInQuotes;
+}
+
+std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
+    if (!commandLine) return std::nullopt;
+    KStartupArgs args;
+    // A later occurrence of a key replaces an earlier one.
+    for (StartupArg& arg : ScanStartupArgs(commandLine)) args[arg.strKey] = std::move(arg.strValue);
     return args;
 }
 

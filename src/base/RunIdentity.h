@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace torva {
 
@@ -13,6 +14,19 @@ using KStartupArgs = std::map<std::wstring, std::wstring>;
 
 // Parses the raw command line (the part after the program name). nullopt for null.
 std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine);
+
+// One key of a command line and its value, in the order the line gives them.
+struct StartupArg {
+    std::wstring strKey;
+    std::wstring strValue;
+};
+// The one scan of a raw command line behind both readers (this one and the
+// main window's): the same quotes open and close values and skipped stretches
+// for both, so a line cannot show one of them keys the other does not see.
+std::vector<StartupArg> ScanStartupArgs(const std::wstring& commandLine);
+// True when the scan of `commandLine` ends inside quotes: text appended to it
+// would be read as part of that quoted stretch, not as keys of its own.
+bool EndsInsideQuotes(const std::wstring& commandLine);
 
 struct RunIdentity {
     int nCompanyID = -1;

@@ -8,6 +8,7 @@
 #include "install/ControllerCodes.h"
 #include "base/DeploySettings.h"
 #include "install/KInstallLoader.h"
+#include "install/KInstallOptions.h"
 #include "install/KPacketRunCopy.h"
 #include "install/LoaderCodes.h"
 #include "install/PacketCache.h"
@@ -333,12 +334,9 @@ int KMain::VerifyAll() {
 }
 
 std::string KMain::BuildPacketParam(size_t position) const {
-    std::string param = "/installpath:\"" + torva::WideToAnsi(m_strInstallPath) + "\"";
-    if (!m_strInstallParams.empty()) param += " " + torva::WideToAnsi(m_strInstallParams);
     const std::string& configured =
         position < m_configuredParams.size() ? m_configuredParams[position] : std::string();
-    if (!configured.empty()) param += " " + configured;
-    return param;
+    return KInstallOptions::PacketParameters(m_strInstallPath, m_strInstallParams, configured);
 }
 
 int KMain::InstallAll() {

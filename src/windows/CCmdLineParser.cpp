@@ -1,5 +1,6 @@
 #include "windows/CCmdLineParser.h"
 
+#include "base/RunIdentity.h"
 #include "base/StringConv.h"
 
 CCmdLineParser::CCmdLineParser(const wchar_t* commandLine)
@@ -14,38 +15,9 @@ void CCmdLineParser::Add(const std::wstring& key, const std::wstring& value) {
 }
 
 void CCmdLineParser::Parse() {
-    const std::wstring& line = m_strCommandLine;
-    size_t pos = 0;
-    for (;;) {
-        const size_t dash = line.find_first_of(L"-/", pos);
-        if (dash == std::wstring::npos || dash + 1 >= line.size())
-            return;
-        const size_t keyStart = dash + 1;
-        const size_t stop = line.find_first_of(L" :", keyStart);
-        if (stop == std::wstring::npos) {
-            Add(line.substr(keyStart), std::wstring());
-            return;
-        }
-        const std::wstring key = line.substr(keyStart, stop - keyStart);
-        if (line[stop] == L' ' || stop + 1 == line.size()) {
-            Add(key, std::wstring());
-            pos = stop + 1;
-            continue;
-        }
-        size_t valueStart = stop + 1;
-        wchar_t closing = L' ';
-        if (line[valueStart] == L'"') {
-            closing = L'"';
-            ++valueStart;
-        }
-        const size_t valueEnd = line.find(closing, valueStart);
-        if (valueEnd == std::wstring::npos) {
-            Add(key, line.substr(valueStart));
-            return;
-        }
-        Add(key, line.substr(valueStart, valueEnd - valueStart));
-        pos = valueEnd + 1;
-    }
+    // The entry's scan: both readers agree on where quotes open and close.
+    for (const torva::StartupArg& arg : torva::ScanStartupArgs(m_strCommandLine))
+        Add(arg.strKey, arg.strValue);
 }
 
 bool CCmdLineParser::HasKey(const std::wstring& key) const {

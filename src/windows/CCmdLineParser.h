@@ -1,7 +1,8 @@
 #pragma once
 // The main window's reader of its raw command line: "/key", "-key",
-// "/key:value" and "/key:"quoted value"". Keys are kept lower-cased, so
-// lookups ignore case; the first occurrence of a key wins.
+// "/key:value" and "/key:"quoted value"", scanned as the entry scans it
+// (base/RunIdentity.h), quoted stretches between keys skipped. Keys are kept
+// lower-cased, so lookups ignore case; the first occurrence of a key wins.
 
 #include <map>
 #include <string>

@@ -1,5 +1,7 @@
 #include "windows/CheckInstallPath.h"
 
+#include "base/StringConv.h"
+
 namespace {
 
 constexpr ULONGLONG kMinFreeBytes = 1024ULL * 1024 * 1024;
@@ -21,15 +23,35 @@ public:
     }
 };
 
+// A double quote or a control character anywhere: either could end the quoted
+// folder on a command line (the packet's, the elevated copy's) and add
+// switches of its own; a line break would also split the folder.
+bool HasQuoteOrControl(const std::wstring& path) {
+    for (wchar_t c : path) {
+        if (c == L'"' || c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+// The packets receive the folder in the ANSI code page: a character it cannot
+// carry would reach them as another one.
+bool SurvivesAnsiCodePage(const std::wstring& path) {
+    return torva::AnsiToWide(torva::WideToAnsi(path)) == path;
+}
+
 }  // namespace
 
 int CheckInstallPath(const std::wstring& path, IVolumeQuery& volumes) {
     if (path.size() < kDriveLength || volumes.GetAttributes(path) == FILE_ATTRIBUTE_READONLY)
         return installpath::kUnusable;
+    if (HasQuoteOrControl(path))
+        return installpath::kIllegalCharacter;
     const std::wstring root = path.substr(0, kDriveLength);
     if (volumes.GetDriveType(root) != DRIVE_FIXED)
         return installpath::kNotFixedDrive;
-    if (path.find_first_of(kIllegal, kDriveLength) != std::wstring::npos)
+    if (path.find_first_of(kIllegal, kDriveLength) != std::wstring::npos ||
+        !SurvivesAnsiCodePage(path))
         return installpath::kIllegalCharacter;
     ULONGLONG freeBytes = 0;
     if (!volumes.GetFreeBytes(root, &freeBytes) || freeBytes < kMinFreeBytes)

@@ -10,6 +10,8 @@ namespace installpath {
 constexpr int kOk = 0;
 constexpr int kUnusable = 1;       // too short, or an existing read-only path
 constexpr int kNotFixedDrive = 2;  // removable, network or missing drive
+// A character no folder may hold after the drive, a double quote or a control
+// character anywhere, or one the ANSI code page cannot carry to the packets.
 constexpr int kIllegalCharacter = 3;
 constexpr int kLowDiskSpace = 4;    // less than 1 GiB free
 constexpr int kTooLong = 5;         // 151 characters or more

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "base/ModulePath.h"
 #include "windows/IElevationShell.h"
 
@@ -11,9 +13,10 @@ bool ElevateAndRelaunch(const std::wstring& rawCommandLine, const std::wstring& 
     const std::wstring program = torva::GetOwnExePath();
     IElevationShell& shell = GetElevationShell();
     for (;;) {
-        const DWORD error = shell.RunElevated(program, parameters);
+        torva::unique_process copy;
+        const DWORD error = shell.RunElevated(program, parameters, &copy);
         if (error == ERROR_SUCCESS) {
-            host.EndForElevation();
+            host.EndForElevation(std::move(copy));
             return true;
         }
         if (error != ERROR_CANCELLED)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/UniqueAny.h"
 #include "install/KInstallOptions.h"
 
 // What the elevation needs from the window that starts it.
@@ -13,8 +14,9 @@ public:
     virtual void ReportStep(int step) = 0;
     // Shows the retry dialog modally; 1 when the user chose to retry.
     virtual int ShowRetryDialog() = 0;
-    // The elevated copy runs: end the main dialog so that it can take over.
-    virtual void EndForElevation() = 0;
+    // The elevated copy runs (`copy`, when the system gave its process): end
+    // the main dialog so that it can take over.
+    virtual void EndForElevation(torva::unique_process copy) = 0;
 };
 
 namespace elevation {

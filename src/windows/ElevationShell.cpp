@@ -18,15 +18,20 @@ public:
         return isAdmin && isAdmin();
     }
 
-    DWORD RunElevated(const std::wstring& program, const std::wstring& parameters) override {
+    DWORD RunElevated(const std::wstring& program, const std::wstring& parameters,
+                      torva::unique_process* process) override {
         SHELLEXECUTEINFOW info = {};
         info.cbSize = sizeof(info);
+        info.fMask = process ? SEE_MASK_NOCLOSEPROCESS : 0;
         info.lpVerb = L"runas";
         info.lpFile = program.c_str();
         info.lpParameters = parameters.c_str();
         info.nShow = SW_SHOW;
-        if (::ShellExecuteExW(&info))
+        if (::ShellExecuteExW(&info)) {
+            if (process)
+                process->reset(info.hProcess);
             return ERROR_SUCCESS;
+        }
         const DWORD error = ::GetLastError();
         return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
     }

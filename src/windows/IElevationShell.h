@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/UniqueAny.h"
+
 class IElevationShell {
 public:
     virtual ~IElevationShell() = default;
@@ -14,8 +16,10 @@ public:
     virtual bool IsAdministrator() = 0;
     // Starts `program` elevated with `parameters`, no owner window, shown;
     // ERROR_SUCCESS when started, ERROR_CANCELLED when the user refused,
-    // another error code otherwise.
-    virtual DWORD RunElevated(const std::wstring& program, const std::wstring& parameters) = 0;
+    // another error code otherwise. The started process goes to `process`
+    // when one is given (the system may not hand one out).
+    virtual DWORD RunElevated(const std::wstring& program, const std::wstring& parameters,
+                              torva::unique_process* process) = 0;
 };
 
 // The shell in force: the system's unless one was installed.

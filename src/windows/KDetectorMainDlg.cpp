@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "base/Clock.h"
 #include "base/InstalledProduct.h"
 #include "base/KSingleInstance.h"
@@ -15,6 +17,7 @@
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxString.h"
 #include "windows/CheckInstallPath.h"
+#include "windows/ExitCodes.h"
 #include "windows/IElevationShell.h"
 #include "windows/KAgreementLinks.h"
 #include "windows/KAskAgressMainDlg.h"
@@ -43,7 +46,19 @@ std::wstring DefaultInstallPath() {
     return path + L"\\torvapdf\\";
 }
 
+// The shell announces its restart with this message; its notification icons are gone then.
+UINT TaskbarCreatedMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
 }  // namespace
+
+UINT KDetectorMainDlg::BringToFrontMessage() {
+    static const UINT message =
+        ::RegisterWindowMessageW(L"installtool_front_{5A1C3E77-9B2D-4e61-8F04-2C6B9D1E7A35}");
+    return message;
+}
 
 KDetectorMainDlg::KDetectorMainDlg(int companyId, int trynoId, int flag, const wchar_t* commandLine,
                                    KSingleInstance* singleInstance)
@@ -61,12 +76,36 @@ KDetectorMainDlg::KDetectorMainDlg(int companyId, int trynoId, int flag, const w
 }
 
 KDetectorMainDlg::~KDetectorMainDlg() {
+    FinishRun();
+}
+
+int KDetectorMainDlg::FinishRun() {
+    if (m_bFinished)
+        return torva::IsSilent() ? m_nSilentExitCode : exitcode::kOk;
+    m_bFinished = true;
     // A second front end (the elevated copy among them) may start from here on.
     if (m_pSingleInstance)
         m_pSingleInstance->Release();
+    // Leaving before the install: a running download stops at once instead of
+    // keeping a windowless process alive. An elevated copy installs what this
+    // one downloads, so a hand-over lets the download finish.
+    if (!m_bInstallStarted && !m_bHandedOver)
+        ++m_workerState.nCancel;
     ::SetEvent(m_hQuitEvent.get());
     if (m_hWorker)
         ::WaitForSingleObject(m_hWorker.get(), INFINITE);
+    if (!torva::IsSilent())
+        return exitcode::kOk;
+    if (m_hElevatedCopy) {
+        // The copy installs; its outcome is this run's.
+        DWORD code = exitcode::kElevationFailed;
+        if (::WaitForSingleObject(m_hElevatedCopy.get(), INFINITE) != WAIT_OBJECT_0 ||
+            !::GetExitCodeProcess(m_hElevatedCopy.get(), &code))
+            code = exitcode::kElevationFailed;
+        m_nSilentExitCode = static_cast<int>(code);
+        m_hElevatedCopy.reset();
+    }
+    return m_nSilentExitCode;
 }
 
 void KDetectorMainDlg::ReportStep(int step) {
@@ -85,15 +124,24 @@ void KDetectorMainDlg::OnInitDialog() {
     for (UINT box : {kCheckAssociate, kCheckConverter, kCheckEbook}) SetElementCheck(box, true);
     SetElementAttribute(kFailureImage, "skin", "mainbg_banner0");
     m_bTrayWanted = GetElevationShell().IsAdministrator();
+    m_nSilentExitCode = exitcode::kPrepareFailed;  // until the worker says otherwise
+    AllowMessagesFromOtherRights();
+    // A second start brings this window back (never a silent run's).
+    if (m_pSingleInstance && !torva::IsSilent())
+        m_pSingleInstance->PublishWindow(hwnd);
 
     if (IsProductInstalled()) {
         SetShowOnModal(false);
-        AddTrayIcon();
         ResumeReports();
-        if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
-                           Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
-            LaunchProduct();
+        // A silent run has nobody to ask.
+        if (!torva::IsSilent()) {
+            AddTrayIcon();
+            if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
+                               Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
+                LaunchProduct();
+        }
         m_report.Report(kReportAlreadyInstalled, 1, 0, 0);
+        m_nSilentExitCode = exitcode::kOk;
         EndDialog(0);
         return;
     }
@@ -111,6 +159,8 @@ void KDetectorMainDlg::OnInitDialog() {
     m_edit.Create(hwnd,
                   VxFontPool::Instance().GetFont(0, VxDpiSettings::Instance().IsScalingEnabled()),
                   installpath::kMaxLength, m_strDefaultInstallPath);
+    // The default folder is checked like any other.
+    RunPathCheck();
 
     if (torva::IsSilent()) {
         SetShowOnModal(false);
@@ -154,9 +204,9 @@ void KDetectorMainDlg::StartWorker() {
 // ---------------------------------------------------------------- install
 
 std::wstring KDetectorMainDlg::ChosenInstallPath() const {
-    if (const std::wstring* path = m_cmdLine.GetValue(L"install_path"))
-        return *path;
-    return m_edit.GetText(MAX_PATH);
+    const std::wstring* path = m_cmdLine.GetValue(L"install_path");
+    return KInstallOptions::CanonicalFolder(
+        path && !m_bCmdLinePathRefused ? *path : m_edit.GetText(MAX_PATH));
 }
 
 KInstallOptions KDetectorMainDlg::ChosenOptions() const {
@@ -168,16 +218,47 @@ KInstallOptions KDetectorMainDlg::ChosenOptions() const {
     return options;
 }
 
+bool KDetectorMainDlg::WorkerEnded() const {
+    return m_hWorker && ::WaitForSingleObject(m_hWorker.get(), 0) == WAIT_OBJECT_0;
+}
+
+// Nothing can install once the failure page shows or the worker is gone: the
+// progress page would wait at 95 % for good.
+bool KDetectorMainDlg::CanStartInstall() const {
+    return !m_bInstallStarted && !m_bHandedOver && !IsElementVisible(kFailurePage) &&
+           !WorkerEnded();
+}
+
 void KDetectorMainDlg::StartInstall() {
-    if (!m_cmdLine.HasKey(L"fast_install"))
+    if (!CanStartInstall())
+        return;
+    const bool bFastInstall = m_cmdLine.HasKey(L"fast_install");
+    if (!bFastInstall)
         ReportStep(kReportInstallClicked);
-    if (!GetElevationShell().IsAdministrator()) {
-        ReportStep(kReportElevating);
-        ElevateAndRelaunch(m_cmdLine.GetCommandLine(), ChosenInstallPath(), ChosenOptions(), *this);
+    // Every route checks the folder: the button, the offer dialog, a silent
+    // run and the elevated copy with the folder it was given.
+    const std::wstring folder = ChosenInstallPath();
+    const int code = CheckInstallPath(folder);
+    if (code != installpath::kOk) {
+        RefuseFolder(folder, code);
         return;
     }
+    if (!GetElevationShell().IsAdministrator()) {
+        if (bFastInstall) {
+            // This is the copy that was to have the rights: another relaunch
+            // would only start a chain of copies.
+            ShowFailurePage(2);
+            EndSilently(exitcode::kElevationFailed);
+            return;
+        }
+        ReportStep(kReportElevating);
+        if (!ElevateAndRelaunch(m_cmdLine.GetCommandLine(), folder, ChosenOptions(), *this))
+            EndSilently(exitcode::kElevationFailed);
+        return;
+    }
+    m_bInstallStarted = true;
     m_options = ChosenOptions();
-    m_workerState.strInstallPath = ChosenInstallPath();
+    m_workerState.strInstallPath = folder;
     m_workerState.strInstallParams = m_options.ToInstallParams();
     m_workerState.nAssociate = m_options.nAssociate;
     m_workerState.nAssociateConverter = m_options.nAssociateConverter;
@@ -199,12 +280,40 @@ void KDetectorMainDlg::StartInstall() {
     ToggleSettings(false);
 }
 
+// The start page stays, with the settings open at the folder and its message.
+void KDetectorMainDlg::RefuseFolder(const std::wstring& folder, int code) {
+    if (m_cmdLine.HasKey(L"install_path") && !m_bCmdLinePathRefused) {
+        m_bCmdLinePathRefused = true;
+        m_edit.SetText(folder);
+    }
+    ToggleSettings(true);
+    OnPathChecked(code);
+    EndSilently(exitcode::kFolderRefused);
+}
+
+// A silent run cannot wait for anybody to act on what it would have shown.
+void KDetectorMainDlg::EndSilently(int exitCode) {
+    if (!torva::IsSilent())
+        return;
+    m_nSilentExitCode = exitCode;
+    EndDialog(kEndHandedOver);
+}
+
 int KDetectorMainDlg::ShowRetryDialog() {
+    if (torva::IsSilent())
+        return 0;  // nobody to ask: the refusal stands
     KRetryUACDlg retry;
     return static_cast<int>(retry.DoModal());
 }
 
-void KDetectorMainDlg::EndForElevation() {
+void KDetectorMainDlg::EndForElevation(torva::unique_process copy) {
+    // The copy's own single-instance check must find the object gone: it is
+    // let go now, not after this window and its worker are torn down.
+    if (m_pSingleInstance)
+        m_pSingleInstance->Release();
+    m_bHandedOver = true;
+    if (torva::IsSilent())
+        m_hElevatedCopy = std::move(copy);
     EndDialog(kEndHandedOver);
 }
 
@@ -213,7 +322,8 @@ void KDetectorMainDlg::RunPathCheck() {
 }
 
 void KDetectorMainDlg::OnPathChecked(int code) {
-    EnableElement(kInstallButton, code == installpath::kOk);
+    m_nPathCode = code;
+    EnableElement(kInstallButton, code == installpath::kOk && GetElementCheck(kCheckConverter));
     for (int k = installpath::kUnusable; k <= installpath::kTooLong; ++k)
         ShowElement(kPathMessageBase + k, k == code);
 }
@@ -256,18 +366,40 @@ void KDetectorMainDlg::ShowFailurePage(int kind) {
     FocusElement(kLeaveButton);
 }
 
+// A failure while the window is away (hidden behind the tray icon or
+// minimised): the window comes back with its failure page, and a balloon says why.
+void KDetectorMainDlg::ComeBackWithFailure(int textId) {
+    if (torva::IsSilent())
+        return;
+    if (!m_bHiddenToTray && !::IsIconic(GetHwnd()))
+        return;
+    RestoreFromTray();
+    m_tray.ShowBalloon(Text(textId), Text(kStrProductName));
+}
+
 void KDetectorMainDlg::ToggleSettings(bool bExpand) {
     if (bExpand == m_bSettingsExpanded)
         return;
     m_bSettingsExpanded = bExpand;
     SetElementAttribute(kSettingsArrow, "skin", bExpand ? "expand_arrow_up" : "expand_arrow_down");
+    const HWND hwnd = GetHwnd();
     RECT rc;
-    ::GetWindowRect(GetHwnd(), &rc);
-    // The layout scales with the screen; so does the panel it grows by.
+    ::GetWindowRect(hwnd, &rc);
+    // The panel's height at the layout's scale, like every other measure of it.
     const int panel = VxDpiSettings::Instance().ScaleIfEnabled(kSettingsHeight);
     const int height = rc.bottom - rc.top + (bExpand ? panel : -panel);
-    ::SetWindowPos(GetHwnd(), nullptr, 0, 0, rc.right - rc.left, height,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int top = rc.top;
+    if (bExpand) {
+        // Growing keeps the window's place unless its bottom would leave the
+        // work area; then it moves up, never above the work area's top.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor) &&
+            top + height > monitor.rcWork.bottom)
+            top = (std::max)(monitor.rcWork.top, monitor.rcWork.bottom - height);
+    }
+    ::SetWindowPos(hwnd, nullptr, rc.left, top, rc.right - rc.left, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE | (top == rc.top ? SWP_NOMOVE : 0));
 }
 
 void KDetectorMainDlg::OnDrawOverlay(HDC hdc, HRGN) {
@@ -281,8 +413,15 @@ void KDetectorMainDlg::OnDrawOverlay(HDC hdc, HRGN) {
 void KDetectorMainDlg::ConfirmClose() {
     if (IsElementVisible(kProgressPage)) {
         // The install goes on behind the tray icon (added here at the latest:
-        // it is the only way back to the window).
+        // it is the only way back to the window). Without an icon the shell
+        // took, hiding would leave the user nothing to come back by: the
+        // window goes to the taskbar instead.
         AddTrayIcon();
+        if (!m_tray.IsAdded()) {
+            ::ShowWindow(GetHwnd(), SW_MINIMIZE);
+            return;
+        }
+        m_bHiddenToTray = true;
         ::ShowWindow(GetHwnd(), SW_HIDE);
         m_tray.ShowBalloon(Text(kStrInstalling), Text(kStrProductName));
         return;
@@ -335,8 +474,38 @@ void KDetectorMainDlg::ShowOffer() {
 
 void KDetectorMainDlg::RestoreFromTray() {
     const HWND hwnd = GetHwnd();
+    m_bHiddenToTray = false;
     ::ShowWindow(hwnd, ::IsIconic(hwnd) ? SW_RESTORE : SW_SHOW);
     ::SetForegroundWindow(hwnd);
+}
+
+// A second start asked for this front end: the window comes back if it was
+// away, and whatever of ours is in front (a question, the offer) comes forward.
+void KDetectorMainDlg::BringToFront() {
+    if (torva::IsSilent())
+        return;
+    const HWND hwnd = GetHwnd();
+    if (m_bHiddenToTray || ::IsIconic(hwnd))
+        RestoreFromTray();
+    CVxDialogViewImplEx* modal = CVxDialogViewImplEx::CurrentModal();
+    const HWND front = modal && modal->GetHwnd() ? modal->GetHwnd() : hwnd;
+    if (::IsWindowVisible(front)) {
+        ::BringWindowToTop(front);
+        ::SetForegroundWindow(front);
+    }
+}
+
+// An elevated front end still hears a second start and the shell's restart
+// from processes with fewer rights.
+void KDetectorMainDlg::AllowMessagesFromOtherRights() {
+    using FilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    const auto filter = reinterpret_cast<FilterFn>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx")));
+    if (!filter)
+        return;
+    constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
+    filter(GetHwnd(), BringToFrontMessage(), kAllow, nullptr);
+    filter(GetHwnd(), TaskbarCreatedMessage(), kAllow, nullptr);
 }
 
 void KDetectorMainDlg::OnClick(UINT elementId) {
@@ -369,7 +538,9 @@ void KDetectorMainDlg::OnClick(UINT elementId) {
             EndDialog(0);
             break;
         case kCheckConverter:
-            EnableElement(kInstallButton, GetElementCheck(kCheckConverter));
+            // The option and the folder check both hold the button.
+            EnableElement(kInstallButton,
+                          GetElementCheck(kCheckConverter) && m_nPathCode == installpath::kOk);
             break;
         default:
             break;
@@ -407,6 +578,39 @@ void KDetectorMainDlg::OnTimer(UINT_PTR timerId) {
     }
 }
 
+bool KDetectorMainDlg::OnOutcome(UINT message) {
+    const HWND hwnd = GetHwnd();
+    ::KillTimer(hwnd, kTimerFinalCreep);
+    switch (message) {
+        case UM_PREPARE_FAILED:
+            m_nSilentExitCode = exitcode::kPrepareFailed;
+            ShowFailurePage(0);
+            m_tray.SetState(traystate::kDownloadFailed, 0);
+            ComeBackWithFailure(kStrNetworkDown);
+            break;
+        case UM_INSTALL_SUCCEEDED:
+            m_nSilentExitCode = exitcode::kOk;
+            m_tray.SetState(traystate::kInstalled, 0);
+            ::ShowWindow(hwnd, SW_HIDE);
+            LaunchProduct();
+            // A silent run ends when the worker does, with the silent code.
+            if (!torva::IsSilent())
+                EndDialog(0);
+            ReportStep(kReportInstallSucceeded);
+            break;
+        case UM_INSTALL_FAILED:
+            m_nSilentExitCode = exitcode::kInstallFailed;
+            m_tray.SetState(traystate::kInstallFailed, 0);
+            ShowFailurePage(2);
+            ComeBackWithFailure(kStrInstallFailed);
+            ReportStep(kReportInstallFailed);
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
 void KDetectorMainDlg::OnCommand(WPARAM wParam) {
     if (LOWORD(wParam) == KInstallPathEdit::kControlId && HIWORD(wParam) == EN_CHANGE)
         RunPathCheck();
@@ -421,6 +625,8 @@ bool KDetectorMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wPar
             return false;
         case WM_DESTROY:
             m_tray.Remove();
+            if (m_pSingleInstance)
+                m_pSingleInstance->PublishWindow(nullptr);
             return false;
         case WM_NOTIFY: {
             const auto* notify = reinterpret_cast<const VxNotify*>(lParam);
@@ -474,26 +680,9 @@ bool KDetectorMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wPar
             ::SetTimer(hwnd, kTimerFinalCreep, kFinalCreepMs, nullptr);
             return true;
         case UM_PREPARE_FAILED:
-            ShowFailurePage(0);
-            m_tray.SetState(traystate::kDownloadFailed, 0);
-            ::KillTimer(hwnd, kTimerFinalCreep);
-            return true;
         case UM_INSTALL_SUCCEEDED:
-            m_tray.SetState(traystate::kInstalled, 0);
-            ::ShowWindow(hwnd, SW_HIDE);
-            LaunchProduct();
-            // A silent run ends when the worker does, with the silent code.
-            if (!torva::IsSilent())
-                EndDialog(0);
-            ::KillTimer(hwnd, kTimerFinalCreep);
-            ReportStep(kReportInstallSucceeded);
-            return true;
         case UM_INSTALL_FAILED:
-            m_tray.SetState(traystate::kInstallFailed, 0);
-            ShowFailurePage(2);
-            ::KillTimer(hwnd, kTimerFinalCreep);
-            ReportStep(kReportInstallFailed);
-            return true;
+            return OnOutcome(message);
         case UM_SILENT_FINISHED:
             EndDialog(kEndHandedOver);
             return true;
@@ -503,6 +692,15 @@ bool KDetectorMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wPar
                 RestoreFromTray();
             return true;
         default:
+            if (message == BringToFrontMessage()) {
+                BringToFront();
+                result = 1;
+                return true;
+            }
+            if (message == TaskbarCreatedMessage()) {
+                m_tray.Restore();
+                return true;
+            }
             return false;
     }
 }

@@ -39,6 +39,18 @@ public:
         m_workerState.fnPrepare = std::move(prepare);
     }
 
+    // After DoModal: lets the single-instance object go, stops the worker (a
+    // download still running is cancelled unless the install started or went
+    // to the elevated copy) and waits for it; a silent run that handed over
+    // waits for its elevated copy too. The process's exit code (ExitCodes.h):
+    // always 0 for an interactive run. The destructor does the same when this
+    // was not called.
+    int FinishRun();
+
+    // The registered message a second front end sends to the first one's
+    // window (published through the single-instance object) to bring it back.
+    static UINT BringToFrontMessage();
+
 protected:
     bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                               LRESULT& result) override;
@@ -57,24 +69,32 @@ private:
     void OnTimer(UINT_PTR timerId);
     void OnPathChecked(int code);
     void OnCommand(WPARAM wParam);
+    bool OnOutcome(UINT message);
 
     void StartInstall();
+    bool CanStartInstall() const;
+    bool WorkerEnded() const;
+    void RefuseFolder(const std::wstring& folder, int code);
+    void EndSilently(int exitCode);
     void StartWorker();
     void RunPathCheck();
     void ShowFailurePage(int kind);
+    void ComeBackWithFailure(int textId);
     void SetProgress(int percent);
     void ConfirmClose();
     void ToggleSettings(bool bExpand);
     void BrowseInstallPath();
     void ShowOffer();
     void RestoreFromTray();
+    void BringToFront();
+    void AllowMessagesFromOtherRights();
 
     std::wstring ChosenInstallPath() const;
     KInstallOptions ChosenOptions() const;
     int ShownPercent() const;
     void ReportStep(int step) override;  // also the elevation's reports
     int ShowRetryDialog() override;
-    void EndForElevation() override;
+    void EndForElevation(torva::unique_process copy) override;
 
     int m_nCompanyID;
     int m_nTrynoID;
@@ -100,5 +120,16 @@ private:
     // after its first frame (the shell takes tens of milliseconds to answer),
     // as it starts its worker then.
     bool m_bTrayWanted = false;
+    bool m_bHiddenToTray = false;  // closed on the progress page; the tray icon brings it back
     KInstallPathEdit m_edit;
+    int m_nPathCode = 0;  // the folder check's last answer for the edit's text
+    // The command line's folder failed the check: the edit holds it now, and
+    // what the user makes of it there is the folder.
+    bool m_bCmdLinePathRefused = false;
+
+    bool m_bInstallStarted = false;         // the start event was signalled
+    bool m_bHandedOver = false;             // an elevated copy runs the install
+    torva::unique_process m_hElevatedCopy;  // a silent run waits for it
+    int m_nSilentExitCode = 0;
+    bool m_bFinished = false;
 };

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "base/UniqueAny.h"
+#include "skin/host/VxGdiScope.h"
+
 namespace {
 
 constexpr wchar_t kClassName[] = L"TorvaInstallPathEdit";
@@ -28,12 +31,72 @@ ATOM KInstallPathEdit::RegisterSuperclass() {
     return atom;
 }
 
+namespace {
+
+// Height of a line of the control's text, with the font it was given.
+int LineHeight(HWND hwnd) {
+    TEXTMETRICW metrics{};
+    const VxGdi::WindowDc dc(hwnd);
+    const HFONT font =
+        reinterpret_cast<HFONT>(::CallWindowProcW(g_pEditProc, hwnd, WM_GETFONT, 0, 0));
+    const VxGdi::SelectScope selected(dc.get(), font);
+    ::GetTextMetricsW(dc.get(), &metrics);
+    return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
+// A single-line edit writes at the top of its client area: the client area is
+// made one line high in the middle of the control, the bands above and below
+// belong to the frame and are painted white.
+void CentreClientArea(HWND hwnd, RECT& rcClient) {
+    const int height = rcClient.bottom - rcClient.top;
+    const int line = LineHeight(hwnd);
+    if (line <= 0 || height <= line)
+        return;
+    rcClient.top += (height - line) / 2;
+    rcClient.bottom = rcClient.top + line;
+}
+
+void PaintFrameBands(HWND hwnd) {
+    RECT rcWindow;
+    ::GetWindowRect(hwnd, &rcWindow);
+    RECT rcClient;
+    ::GetClientRect(hwnd, &rcClient);
+    ::MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
+    ::OffsetRect(&rcClient, -rcWindow.left, -rcWindow.top);
+    ::OffsetRect(&rcWindow, -rcWindow.left, -rcWindow.top);
+    const HDC hdc = ::GetWindowDC(hwnd);
+    if (!hdc)
+        return;
+    const auto release = torva::scope_exit([hwnd, hdc] { ::ReleaseDC(hwnd, hdc); });
+    ::ExcludeClipRect(hdc, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
+    ::FillRect(hdc, &rcWindow, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+}
+
+}  // namespace
+
 LRESULT CALLBACK KInstallPathEdit::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-    if (message == WM_KEYDOWN && wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
-        ::CallWindowProcW(g_pEditProc, hwnd, EM_SETSEL, 0, -1);
-        ::CallWindowProcW(g_pEditProc, hwnd, EM_SCROLLCARET, 0, 0);
-        return 0;
+    switch (message) {
+        case WM_KEYDOWN:
+            if (wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+                ::CallWindowProcW(g_pEditProc, hwnd, EM_SETSEL, 0, -1);
+                ::CallWindowProcW(g_pEditProc, hwnd, EM_SCROLLCARET, 0, 0);
+                return 0;
+            }
+            break;
+        case WM_NCCALCSIZE: {
+            const LRESULT result = ::CallWindowProcW(g_pEditProc, hwnd, message, wParam, lParam);
+            RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                              : reinterpret_cast<RECT*>(lParam);
+            CentreClientArea(hwnd, *rc);
+            return result;
+        }
+        case WM_NCPAINT:
+            ::CallWindowProcW(g_pEditProc, hwnd, message, wParam, lParam);
+            PaintFrameBands(hwnd);
+            return 0;
+        default:
+            break;
     }
     if (message == WM_GETDLGCODE) {
         // One line, for all its multi-line style: Tab, Enter and Escape
@@ -51,16 +114,16 @@ LRESULT CALLBACK KInstallPathEdit::WindowProc(HWND hwnd, UINT message, WPARAM wP
 bool KInstallPathEdit::Create(HWND parent, HFONT font, size_t limit, const std::wstring& text) {
     if (!RegisterSuperclass())
         return false;
-    m_hWnd =
-        ::CreateWindowExW(WS_EX_WINDOWEDGE, kClassName, L"",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_MULTILINE, 0, 0,
-                          0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
-                          ::GetModuleHandleW(nullptr), nullptr);
+    m_hWnd = ::CreateWindowExW(WS_EX_WINDOWEDGE, kClassName, L"",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 0, 0,
+                               parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlId)),
+                               ::GetModuleHandleW(nullptr), nullptr);
     if (!m_hWnd)
         return false;
     if (font)
         ::SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ::SendMessageW(m_hWnd, EM_SETLIMITTEXT, limit, 0);
+    ::SendMessageW(m_hWnd, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(kTextLeft, 0));
     SetText(text);
     return true;
 }
@@ -81,23 +144,9 @@ void KInstallPathEdit::SetText(const std::wstring& text) {
 void KInstallPathEdit::PlaceText() {
     if (!m_hWnd)
         return;
-    RECT rcClient;
-    ::GetClientRect(m_hWnd, &rcClient);
-    // Measured with the control's own font.
-    TEXTMETRICW metrics{};
-    HDC hdc = ::GetDC(m_hWnd);
-    const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
-    const HGDIOBJ previous = font ? ::SelectObject(hdc, font) : nullptr;
-    ::GetTextMetricsW(hdc, &metrics);
-    if (previous)
-        ::SelectObject(hdc, previous);
-    ::ReleaseDC(m_hWnd, hdc);
-    if (rcClient.bottom <= metrics.tmHeight || rcClient.right <= kTextLeft)
-        return;
-    RECT rcText = rcClient;
-    rcText.left = kTextLeft;
-    rcText.top = (rcClient.bottom - metrics.tmHeight - metrics.tmExternalLeading) / 2;
-    ::SendMessageW(m_hWnd, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&rcText));
+    // The font may have changed since the last size: the line is measured again.
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT KInstallPathEdit::OnCtlColor(HDC hdc) {

@@ -1,7 +1,8 @@
 #pragma once
-// The install-folder edit of the settings panel: a real EDIT control (control
-// id 106) that the layout's `realwnd` element 106 places. Control+A selects
-// everything; the text sits 7 pixels in and centred vertically, in grey on white.
+// The install-folder edit of the settings panel: a real single-line EDIT
+// control (control id 106) that the layout's `realwnd` element 106 places, so
+// that no line break can enter a folder. Control+A selects everything; the
+// text sits 7 pixels in and centred vertically, in grey on white.
 
 #include <windows.h>
 
@@ -19,9 +20,9 @@ public:
     std::wstring GetText(size_t maxLength) const;
     void SetText(const std::wstring& text);
 
-    // Puts the text 7 pixels in and centres it vertically; called whenever the
-    // layout has moved the control (not while it paints: the edit would lose
-    // the redraw that the new rectangle asks for).
+    // Centres the text line vertically again; called whenever the layout has
+    // moved the control (not while it paints: the edit would lose the redraw
+    // that the new frame asks for).
     void PlaceText();
     // WM_CTLCOLOREDIT of the parent for this control: colours and brush.
     LRESULT OnCtlColor(HDC hdc);

@@ -73,17 +73,26 @@ KTrayIcon::~KTrayIcon() {
 }
 
 bool KTrayIcon::Add(HWND owner) {
-    m_hIcon.reset(::LoadIconW(KAppModule::Instance().Handle(), MAKEINTRESOURCEW(kIconResource)));
+    m_hIcon = ::LoadIconW(KAppModule::Instance().Handle(), MAKEINTRESOURCEW(kIconResource));
     m_data = NOTIFYICONDATAW{};
     m_data.cbSize = NOTIFYICONDATAW_V3_SIZE;
     m_data.hWnd = owner;
     m_data.uID = kIconId;
     m_data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     m_data.uCallbackMessage = UM_TRAY_NOTIFY;
-    m_data.hIcon = m_hIcon.get();
+    m_data.hIcon = m_hIcon;
     CopyCut(m_data.szTip, m_strStateTip.empty() ? StringOf(kTipString) : m_strStateTip);
     m_bAdded = g_pNotify(NIM_ADD, &m_data) != FALSE;
     return m_bAdded;
+}
+
+bool KTrayIcon::Restore() {
+    if (!m_bAdded)
+        return false;
+    // The tip and flags as last shown; the shell holds no icon of ours now.
+    NOTIFYICONDATAW data = m_data;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    return g_pNotify(NIM_ADD, &data) != FALSE;
 }
 
 bool KTrayIcon::SetState(int state, int percent) {
@@ -124,5 +133,5 @@ void KTrayIcon::Remove() {
         return;
     g_pNotify(NIM_DELETE, &m_data);
     m_bAdded = false;
-    m_hIcon.reset();
+    m_hIcon = nullptr;
 }

@@ -9,8 +9,6 @@
 
 #include <string>
 
-#include "base/UniqueAny.h"
-
 // Callback message of the icon.
 constexpr UINT UM_TRAY_NOTIFY = 1128;
 
@@ -35,6 +33,9 @@ public:
 
     // Adds the icon (icon resource 200, tip string 1001); true when the shell took it.
     bool Add(HWND owner);
+    // The shell restarted ("TaskbarCreated") and lost its icons: adds this one
+    // again with the tip it had. Nothing when there was none.
+    bool Restore();
     // Moves the tip to `state` unless a later state was shown already (that
     // counts as done); false when there is no icon or the shell refused. A
     // state set before the icon exists becomes the tip it is added with.
@@ -50,7 +51,9 @@ public:
 
 private:
     NOTIFYICONDATAW m_data;
-    torva::unique_hicon m_hIcon;
+    // LoadIcon's shared icon: the system owns it (the window icons use the
+    // same handle), so it is never destroyed here.
+    HICON m_hIcon = nullptr;
     bool m_bAdded = false;
     int m_nHighestState = 0;
     std::wstring m_strStateTip;  // text of the highest state; empty before the first

@@ -78,6 +78,25 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{PathOfLength(150), installpath::kOk},
                       PathCase{PathOfLength(151), installpath::kTooLong},
                       // The order of the rules: the character rule comes before the length.
-                      PathCase{PathOfLength(160) + L"|", installpath::kIllegalCharacter}));
+                      PathCase{PathOfLength(160) + L"|", installpath::kIllegalCharacter},
+                      // Quotes and control characters anywhere, the drive part
+                      // included: none may end the quoted folder on a command line.
+                      PathCase{L"\"C:\\x", installpath::kIllegalCharacter},
+                      PathCase{L"C:\\x\"", installpath::kIllegalCharacter},
+                      PathCase{L"C:\\a\r\nb", installpath::kIllegalCharacter},  // pasted line break
+                      PathCase{L"C:\\a\tb", installpath::kIllegalCharacter},
+                      PathCase{L"C:\\a\x7F", installpath::kIllegalCharacter},
+                      PathCase{L"\x1B:\\a", installpath::kIllegalCharacter},
+                      PathCase{L"Q:\\a\"", installpath::kIllegalCharacter}));
+
+// The packets receive the folder in the ANSI code page; a character it cannot
+// carry would reach them as another one.
+TEST(CheckInstallPath, RefusesWhatTheAnsiCodePageCannotCarry) {
+    if (::GetACP() == CP_UTF8)
+        GTEST_SKIP() << "a UTF-8 code page carries every character";
+    FakeVolumes volumes;
+    EXPECT_EQ(CheckInstallPath(L"C:\\apps\\\U0001F600", volumes), installpath::kIllegalCharacter);
+    EXPECT_EQ(CheckInstallPath(L"C:\\apps\\Torva PDF", volumes), installpath::kOk);
+}
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 class ScriptedShell : public IElevationShell {
 public:
     bool IsAdministrator() override { return false; }
-    DWORD RunElevated(const std::wstring& program, const std::wstring& parameters) override {
+    DWORD RunElevated(const std::wstring& program, const std::wstring& parameters,
+                      torva::unique_process*) override {
         m_programs.push_back(program);
         m_parameters.push_back(parameters);
         if (m_answers.empty())
@@ -41,7 +42,7 @@ public:
         m_retryAnswers.pop_front();
         return answer;
     }
-    void EndForElevation() override { ++m_nEnded; }
+    void EndForElevation(torva::unique_process) override { ++m_nEnded; }
     std::deque<int> m_retryAnswers;
     std::vector<int> m_steps;
     int m_nDialogs = 0;
@@ -73,7 +74,7 @@ TEST(InstallOptions, ParamsAndRelaunchLine) {
     options.nAssociate = 0;
     options.nAssociateEbook = 0;
     EXPECT_EQ(options.ToElevatedCommandLine(L"/cid:5", L"D:\\My Apps\\pdf\\"),
-              L"/cid:5 /fast_install /install_path:\"D:\\My Apps\\pdf\\\" /associate:0 "
+              L"/cid:5 /fast_install /install_path:\"D:\\My Apps\\pdf\" /associate:0 "
               L"/associateconverter:1 /associateebook:0");
 }
 
@@ -83,7 +84,8 @@ TEST(InstallOptions, TheElevatedCopyReadsBackWhatWasChosen) {
     const CCmdLineParser copy(options.ToElevatedCommandLine(L"", L"D:\\My Apps\\").c_str());
     EXPECT_TRUE(copy.HasKey(L"fast_install"));
     ASSERT_NE(copy.GetValue(L"install_path"), nullptr);
-    EXPECT_EQ(*copy.GetValue(L"install_path"), L"D:\\My Apps\\");  // spaces intact
+    // Spaces intact; the trailing backslash goes (it would escape the quote).
+    EXPECT_EQ(*copy.GetValue(L"install_path"), L"D:\\My Apps");
     EXPECT_EQ(copy.GetNumber(L"associate", -1), 1);
     EXPECT_EQ(copy.GetNumber(L"associateconverter", -1), 0);
     EXPECT_EQ(copy.GetNumber(L"associateebook", -1), 1);
@@ -99,7 +101,7 @@ TEST_F(ElevationTest, StartedCopyEndsTheWindowWithNoQuestion) {
     ASSERT_EQ(m_shell.m_parameters.size(), 1u);
     EXPECT_EQ(m_shell.m_programs[0], L"C:\\dl\\TorvaPDF_Setup_240_12_1.0.0.1.exe");
     EXPECT_EQ(m_shell.m_parameters[0],
-              L"/cid:240 /fast_install /install_path:\"C:\\Program Files\\torvapdf\\\" "
+              L"/cid:240 /fast_install /install_path:\"C:\\Program Files\\torvapdf\" "
               L"/associate:1 /associateconverter:0 /associateebook:1");
     EXPECT_EQ(m_host.m_nEnded, 1);
     EXPECT_EQ(m_host.m_nDialogs, 0);

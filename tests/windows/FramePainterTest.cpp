@@ -72,13 +72,13 @@ bool IsFrameGrey(COLORREF c) {
 TEST_P(FramePainter, OnePixelRowPerEdgeBlendedOnce) {
     Surface surface(GetParam().bits, GetParam().topDown);
     KFramePainter::DrawFrame(surface.Dc(), RECT{0, 0, kWidth, kHeight});
-    for (POINT p : {POINT{0, 20}, POINT{kWidth - 1, 20}, POINT{30, 0}, POINT{30, kHeight - 1},
-                    POINT{0, 0}, POINT{kWidth - 1, 0}, POINT{0, kHeight - 1},
-                    POINT{kWidth - 1, kHeight - 1}})
+    for (POINT p :
+         {POINT{0, 20}, POINT{kWidth - 1, 20}, POINT{30, 0}, POINT{30, kHeight - 1}, POINT{0, 0},
+          POINT{kWidth - 1, 0}, POINT{0, kHeight - 1}, POINT{kWidth - 1, kHeight - 1}})
         EXPECT_TRUE(IsFrameGrey(surface.At(p.x, p.y)))
             << "(" << p.x << "," << p.y << ") " << std::hex << surface.At(p.x, p.y);
-    for (POINT p : {POINT{1, 20}, POINT{kWidth - 2, 20}, POINT{30, 1}, POINT{30, kHeight - 2},
-                    POINT{1, 1}})
+    for (POINT p :
+         {POINT{1, 20}, POINT{kWidth - 2, 20}, POINT{30, 1}, POINT{30, kHeight - 2}, POINT{1, 1}})
         EXPECT_EQ(RGB(255, 255, 255), surface.At(p.x, p.y)) << "(" << p.x << "," << p.y << ")";
 }
 

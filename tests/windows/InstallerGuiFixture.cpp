@@ -22,15 +22,7 @@ void InstallerGuiFixture::SetUp() {
     testchannel::RemoveProduct();
     m_strScratch = testenv::MakeScratchDir(L"gui");
 
-    // The packets, served by the packet service from its folder.
-    const char* services = std::getenv("TORVA_SERVICES_DIR");
-    ASSERT_NE(services, nullptr);
-    const std::string served = "gui-" + std::to_string(m_nCompanyID);
-    m_strConfig = testchannel::ServePackets(m_nCompanyID, kTryno, TORVA_PACKETS_DIR,
-                                            std::string(services) + "/packets/" + served,
-                                            std::string(kPacketBase) + served + "/",
-                                            "%TEMP%\\torva-gui-" + std::to_string(m_nCompanyID));
-    ASSERT_FALSE(m_strConfig.empty()) << "the test packets could not be served";
+    ServeChannel(testchannel::PacketOptions());
 
     // The file name carries the channel: company id, try number, version.
     m_strExe = m_strScratch + L"\\TorvaPDF_Setup_" + std::to_wstring(m_nCompanyID) + L"_" +
@@ -49,11 +41,28 @@ void InstallerGuiFixture::TearDown() {
     testenv::RemoveTree(m_strScratch);
 }
 
+void InstallerGuiFixture::ServeChannel(const testchannel::PacketOptions& options) {
+    // The packets, served by the packet service from its folder.
+    const char* services = std::getenv("TORVA_SERVICES_DIR");
+    ASSERT_NE(services, nullptr);
+    const std::string served = "gui-" + std::to_string(m_nCompanyID);
+    m_strConfig = testchannel::ServePackets(
+        m_nCompanyID, kTryno, TORVA_PACKETS_DIR, std::string(services) + "/packets/" + served,
+        std::string(kPacketBase) + served + "/",
+        "%TEMP%\\torva-gui-" + std::to_string(m_nCompanyID), options);
+    ASSERT_FALSE(m_strConfig.empty()) << "the test packets could not be served";
+}
+
 void InstallerGuiFixture::PublishConfig(const std::string& mode) {
     ASSERT_TRUE(testchannel::Publish(m_nCompanyID, m_strConfig, mode));
 }
 
 DWORD InstallerGuiFixture::Launch(const std::wstring& commandLine) {
+    m_hProcess = StartAnother(commandLine);
+    return m_hProcess ? ::GetProcessId(m_hProcess.get()) : 0;
+}
+
+torva::unique_process InstallerGuiFixture::StartAnother(const std::wstring& commandLine) {
     std::wstring line = L"\"" + m_strExe + L"\" " + commandLine;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -61,15 +70,21 @@ DWORD InstallerGuiFixture::Launch(const std::wstring& commandLine) {
     if (!::CreateProcessW(m_strExe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
                           m_strScratch.c_str(), &startup, &info)) {
         ADD_FAILURE() << "the front end did not start: " << ::GetLastError();
-        return 0;
+        return {};
     }
-    m_hProcess.reset(info.hProcess);
     ::CloseHandle(info.hThread);
-    return info.dwProcessId;
+    return torva::unique_process(info.hProcess);
 }
 
 bool InstallerGuiFixture::WaitForExit(DWORD timeoutMs) {
     return m_hProcess && ::WaitForSingleObject(m_hProcess.get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD InstallerGuiFixture::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (m_hProcess)
+        ::GetExitCodeProcess(m_hProcess.get(), &code);
+    return code;
 }
 
 std::vector<int> InstallerGuiFixture::ReportedActions() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestChannel.h"
 #include "base/UniqueAny.h"
 
 class InstallerGuiFixture : public ::testing::Test {
@@ -19,13 +20,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Serves the packets again with other behaviour; the next PublishConfig names them.
+    void ServeChannel(const testchannel::PacketOptions& options);
     // Publishes the configuration of this company id; `mode` is a failure
     // mode of the configuration service ("ok", "500" ...).
     void PublishConfig(const std::string& mode = "ok");
     // Starts the front end with a raw command line; its process id.
     DWORD Launch(const std::wstring& commandLine = L"");
+    // Another front end of the same file, beside the one Launch started.
+    torva::unique_process StartAnother(const std::wstring& commandLine = L"");
     // Waits for the front end to end; false when it did not within the time.
     bool WaitForExit(DWORD timeoutMs);
+    // The exit code of the ended front end.
+    DWORD ExitCode() const;
 
     // Actions of the step reports the report service decoded for this company, in order.
     std::vector<int> ReportedActions() const;

@@ -9,29 +9,12 @@
 #include <vector>
 
 #include "GuiDriver.h"
+#include "InstallerGeometry.h"
 #include "InstallerGuiFixture.h"
 
 namespace {
 
-// Client geometry of the main window at 96 DPI (layout 11001).
-constexpr int kWidth = 680;
-constexpr int kHeight = 476;
-constexpr int kSettingsHeight = 105;
-constexpr POINT kClose = {656, 22};
-constexpr POINT kInstall = {340, 298};
-constexpr POINT kDisagree = {80, 436};
-constexpr POINT kSettings = {590, 436};
-constexpr POINT kPathEdit = {270, 501};
-constexpr POINT kConverterBox = {56, 567};
-constexpr RECT kPathMessage = {50, 518, 630, 534};  // texts 151 to 155
-constexpr RECT kFailureText = {40, 274, 640, 304};  // text 509
-constexpr RECT kProgressBar = {50, 315, 630, 318};  // image 206 over its track
-constexpr POINT kLeave = {340, 384};                // button 501
-constexpr RECT kBannerArt = {400, 30, 660, 200};    // the picture of banners 10 to 12
-// The offer dialog (layout 11006).
-constexpr int kOfferWidth = 480;
-constexpr int kOfferHeight = 360;
-constexpr POINT kOfferAgree = {370, 322};
+using namespace geometry;
 
 constexpr DWORD kWindowWaitMs = 30000;
 constexpr DWORD kInstallWaitMs = 120000;
@@ -86,6 +69,12 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     EXPECT_NE(InstallButtonColour(hwnd), enabled);
     gui::Screenshot(hwnd, "03-illegal-folder");
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);  // disabled: nothing happens
+    EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
+    // The converter option off and on does not clear the folder's refusal.
+    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_NE(InstallButtonColour(hwnd), enabled) << "the refused folder's button came back";
+    gui::ClickAt(hwnd, kInstall.x, kInstall.y);
     EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
 
     // Back to a good folder, then the converter option off and on.

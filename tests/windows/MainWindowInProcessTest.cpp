@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "GuiDriver.h"
+#include "InstallerGeometry.h"
 #include "InstallerGuiFixture.h"
+#include "base/KSingleInstance.h"
 #include "base/RunIdentity.h"
 #include "base/UniqueAny.h"
 #include "install/InstallMessages.h"
@@ -23,14 +25,17 @@
 #include "report/KInstallToolReport.h"
 #include "resource.h"
 #include "skin/VxSkinResources.h"
+#include "windows/ExitCodes.h"
 #include "windows/IElevationShell.h"
 #include "windows/KDetectorMainDlg.h"
+#include "windows/KTrayIcon.h"
 
 namespace {
 
+using namespace geometry;
+
 constexpr int kRetryWidth = 440;
 constexpr int kRetryHeight = 300;
-constexpr POINT kInstall = {340, 298};
 constexpr POINT kRetryCancel = {130, 258};
 constexpr POINT kRetryAgain = {310, 258};
 constexpr DWORD kWindowWaitMs = 30000;
@@ -38,17 +43,22 @@ constexpr DWORD kWindowWaitMs = 30000;
 class ScriptedShell : public IElevationShell {
 public:
     bool IsAdministrator() override { return m_bAdministrator; }
-    DWORD RunElevated(const std::wstring& program, const std::wstring& parameters) override {
+    DWORD RunElevated(const std::wstring& program, const std::wstring& parameters,
+                      torva::unique_process* process) override {
         std::lock_guard<std::mutex> hold(m_lock);
         m_programs.push_back(program);
         m_parameters.push_back(parameters);
-        if (m_answers.empty())
+        if (m_answers.empty()) {
+            if (process && m_hCopy)
+                *process = std::move(m_hCopy);
             return ERROR_SUCCESS;
+        }
         const DWORD answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     }
     bool m_bAdministrator = false;
+    torva::unique_process m_hCopy;  // handed out as the started copy
     std::mutex m_lock;
     std::deque<DWORD> m_answers;
     std::vector<std::wstring> m_programs;
@@ -85,6 +95,10 @@ protected:
         std::lock_guard<std::mutex> hold(m_lock);
         m_steps.push_back(action);
     }
+    bool Reported(int action) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return std::find(m_steps.begin(), m_steps.end(), action) != m_steps.end();
+    }
     std::vector<int> WindowSteps() {
         std::lock_guard<std::mutex> hold(m_lock);
         std::vector<int> steps;
@@ -95,8 +109,10 @@ protected:
     }
     // Runs the window modally; a guard ends it (as the worker's silent end
     // would) when the test's user got lost, so that a failure never hangs.
-    INT_PTR RunWindow(const std::wstring& commandLine, DWORD guardMs = 150000) {
-        KDetectorMainDlg window(m_nCompanyID, kTryno, 0, commandLine.c_str(), nullptr);
+    // `exitCode` receives what the entry would end the process with.
+    INT_PTR RunWindow(const std::wstring& commandLine, DWORD guardMs = 150000,
+                      KSingleInstance* singleInstance = nullptr, int* exitCode = nullptr) {
+        KDetectorMainDlg window(m_nCompanyID, kTryno, 0, commandLine.c_str(), singleInstance);
         std::atomic<bool> bDone{false};
         std::thread guard([&] {
             const DWORD start = ::GetTickCount();
@@ -109,6 +125,9 @@ protected:
         const INT_PTR result = window.DoModal();
         bDone = true;
         guard.join();
+        const int code = window.FinishRun();
+        if (exitCode)
+            *exitCode = code;
         return result;
     }
     void UseIdentity(bool bSilent) {
@@ -156,7 +175,7 @@ TEST_F(MainWindowInProcessTest, RefusedElevationOffersRetryUntilTheCopyStarts) {
     ASSERT_EQ(m_shell.m_parameters.size(), 3u);
     EXPECT_EQ(m_shell.m_parameters.back(),
               raw +
-                  L" /fast_install /install_path:\"C:\\Program Files\\torvapdf\\\" "
+                  L" /fast_install /install_path:\"C:\\Program Files\\torvapdf\" "
                   L"/associate:1 /associateconverter:1 /associateebook:1");
 }
 
@@ -173,11 +192,13 @@ TEST_F(MainWindowInProcessTest, SilentRunInstallsWithoutAWindow) {
             ::Sleep(50);
         }
     });
-    const INT_PTR result = RunWindow(L"");
+    int exitCode = -1;
+    const INT_PTR result = RunWindow(L"", 150000, nullptr, &exitCode);
     bRunning = false;
     watcher.join();
     EXPECT_FALSE(bShown) << "a window showed in silent mode";
     EXPECT_EQ(result, KDetectorMainDlg::kEndHandedOver);
+    EXPECT_EQ(exitCode, exitcode::kOk);
     EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
 }
 
@@ -185,12 +206,14 @@ TEST_F(MainWindowInProcessTest, SilentRunThatCannotPrepareEndsWithCodeTwo) {
     PublishConfig("500");
     UseIdentity(true);
     m_shell.m_bAdministrator = true;
-    EXPECT_EQ(RunWindow(L""), KDetectorMainDlg::kEndHandedOver);
+    int exitCode = -1;
+    EXPECT_EQ(RunWindow(L"", 150000, nullptr, &exitCode), KDetectorMainDlg::kEndHandedOver);
+    EXPECT_EQ(exitCode, exitcode::kPrepareFailed);
 }
 
 // The elevated copy: with fast_install and install_path it starts at once,
 // waits for the first front end's install phase to end, and installs the
-// packets that front end downloaded into the given folder, unchecked.
+// packets that front end downloaded into the given folder.
 TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownloaded) {
     PublishConfig();
     UseIdentity(false);
@@ -203,13 +226,12 @@ TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownload
         ASSERT_TRUE(first.RunDetector(KMain::kActionPrepare));
         first.Uninit();
     }
-    // 160 characters: the folder check would refuse it (code 5).
-    std::wstring folder = m_strScratch + L"\\elevated copy ";
-    while (folder.size() < 159) folder += L'x';
-    folder += L"\\";
+    // A folder with spaces, as the first front end writes it for its copy.
+    const std::wstring folder = m_strScratch + L"\\elevated copy\\";
     const std::wstring raw = L"/cid:" + std::to_wstring(m_nCompanyID) +
-                             L" /fast_install /install_path:\"" + folder +
-                             L"\" /associate:1 /associateconverter:0 /associateebook:1";
+                             L" /fast_install /install_path:" +
+                             KInstallOptions::QuotedFolder(folder) +
+                             L" /associate:1 /associateconverter:0 /associateebook:1";
     std::thread firstEnds([&] {
         ::Sleep(1500);
         phase.reset();
@@ -222,6 +244,220 @@ TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownload
     const std::string log = testenv::ReadFileBytes(folder + L"torvapdf_log.txt");
     EXPECT_NE(log.find("-from:3"), std::string::npos)
         << "the product did not start from the folder";
+}
+
+// With the offer dialog open the preparation fails; the user then agrees in
+// the offer: nothing may start over the worker that is gone.
+TEST_F(MainWindowInProcessTest, AgreeingAfterThePreparationFailedStartsNothing) {
+    PublishConfig("500");
+    UseIdentity(false);
+    m_shell.m_bAdministrator = true;
+    std::atomic<bool> bRefusedShown{false};
+    std::thread user([&] {
+        const DWORD pid = ::GetCurrentProcessId();
+        const HWND main = gui::WaitForWindow(pid, kWidth, 0, kWindowWaitMs);
+        if (!main)
+            return;
+        gui::ClickAt(main, kDisagree.x, kDisagree.y);
+        const HWND offer = gui::WaitForWindow(pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
+        if (!offer)
+            return;
+        // The worker ends with its final report (100) after the failure.
+        gui::WaitFor([&] { return Reported(100); }, 20000);
+        gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
+        bRefusedShown =
+            gui::WaitFor([&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; },
+                         5000) &&
+            gui::CountInk(main, kProgressBar, RGB(255, 255, 255)) == 0;
+        gui::Screenshot(main, "15-agree-after-preparation-failed");
+        gui::ClickAt(main, kLeave.x, kLeave.y);
+    });
+    const INT_PTR result = RunWindow(L"/cid:" + std::to_wstring(m_nCompanyID), 60000);
+    user.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(bRefusedShown) << "the progress page started over a worker that was gone";
+}
+
+// The copy started for the rights still lacks them: no second relaunch.
+TEST_F(MainWindowInProcessTest, CopyStillWithoutRightsShowsTheFailurePage) {
+    PublishConfig();
+    UseIdentity(false);
+    m_shell.m_bAdministrator = false;
+    std::atomic<bool> bFailureShown{false};
+    std::thread user([&] {
+        const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
+        if (!main)
+            return;
+        bFailureShown = gui::WaitFor(
+            [&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; }, 5000);
+        gui::ClickAt(main, kLeave.x, kLeave.y);
+    });
+    const INT_PTR result =
+        RunWindow(L"/fast_install /install_path:\"" + m_strScratch + L"\\copy\"", 60000);
+    user.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(bFailureShown);
+    EXPECT_TRUE(m_shell.m_parameters.empty()) << "the copy relaunched itself again";
+}
+
+// A silent run without the rights hands over and ends with its copy's code.
+TEST_F(MainWindowInProcessTest, SilentHandOverWaitsForTheCopyAndPassesItsCodeOn) {
+    PublishConfig();
+    UseIdentity(true);
+    m_shell.m_bAdministrator = false;
+    std::wstring line = L"cmd.exe /c exit 11";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &info));
+    ::CloseHandle(info.hThread);
+    m_shell.m_hCopy.reset(info.hProcess);
+    int exitCode = -1;
+    EXPECT_EQ(RunWindow(L"", 60000, nullptr, &exitCode), KDetectorMainDlg::kEndHandedOver);
+    ASSERT_EQ(m_shell.m_parameters.size(), 1u);
+    EXPECT_NE(m_shell.m_parameters[0].find(L"/fast_install"), std::wstring::npos);
+    EXPECT_EQ(exitCode, 11);
+}
+
+// A silent run whose elevation is refused asks nobody and says so by its code.
+TEST_F(MainWindowInProcessTest, SilentRefusedElevationEndsWithoutAQuestion) {
+    PublishConfig();
+    UseIdentity(true);
+    m_shell.m_bAdministrator = false;
+    m_shell.m_answers = {ERROR_CANCELLED};
+    std::atomic<bool> bRunning{true};
+    std::atomic<bool> bShown{false};
+    std::thread watcher([&] {
+        while (bRunning) {
+            if (gui::AnyVisibleWindow(::GetCurrentProcessId()))
+                bShown = true;
+            ::Sleep(50);
+        }
+    });
+    int exitCode = -1;
+    RunWindow(L"", 60000, nullptr, &exitCode);
+    bRunning = false;
+    watcher.join();
+    EXPECT_FALSE(bShown) << "the retry dialog waited for somebody";
+    EXPECT_EQ(exitCode, exitcode::kElevationFailed);
+}
+
+// The first front end lets the single-instance object go as soon as its
+// copy runs: before its window is torn down, not after.
+std::atomic<int> g_objectFreeAtDestroy{-1};
+LRESULT CALLBACK WatchDestroy(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_DESTROY) {
+        RECT rc;
+        if (::GetClientRect(message->hwnd, &rc) && rc.right == kWidth &&
+            g_objectFreeAtDestroy < 0) {
+            KSingleInstance probe;
+            g_objectFreeAtDestroy = probe.Acquire() == KSingleInstance::Result::Created ? 1 : 0;
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MainWindowInProcessTest, HandOverLetsTheObjectGoBeforeTheWindowIsTornDown) {
+    PublishConfig();
+    UseIdentity(false);
+    m_shell.m_bAdministrator = false;
+    KSingleInstance first;
+    ASSERT_EQ(first.Acquire(), KSingleInstance::Result::Created);
+    g_objectFreeAtDestroy = -1;
+    HHOOK hook =
+        ::SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    std::thread user([&] {
+        const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
+        if (main)
+            gui::ClickAt(main, kInstall.x, kInstall.y);
+    });
+    const INT_PTR result = RunWindow(L"", 60000, &first);
+    user.join();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_EQ(result, KDetectorMainDlg::kEndHandedOver);
+    EXPECT_EQ(g_objectFreeAtDestroy.load(), 1)
+        << "the copy's check would have found the object still held";
+}
+
+// The elevated copy checks the folder it was given: refused, it stays on the
+// start page with the settings open at that folder and its message.
+TEST_F(MainWindowInProcessTest, ElevatedCopyWithARefusedFolderStaysOnTheStartPage) {
+    PublishConfig();
+    UseIdentity(false);
+    m_shell.m_bAdministrator = true;
+    std::wstring folder = m_strScratch + L"\\refused ";
+    while (folder.size() < 160) folder += L'x';  // too long: code 5
+    std::atomic<bool> bSettingsOpen{false};
+    std::atomic<bool> bMessage{false};
+    std::wstring shownFolder;
+    std::thread user([&] {
+        const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
+        if (!main)
+            return;
+        bSettingsOpen = gui::WaitFor(
+            [&] {
+                RECT rc;
+                ::GetClientRect(main, &rc);
+                return rc.bottom == kHeight + kSettingsHeight;
+            },
+            5000);
+        bMessage = gui::WaitFor(
+            [&] { return gui::CountInk(main, kPathMessage, RGB(245, 247, 250)) > 20; }, 5000);
+        wchar_t text[300] = {};
+        ::GetWindowTextW(::GetDlgItem(main, 106), text, 300);
+        shownFolder = text;
+        gui::Screenshot(main, "16-elevated-copy-refused-folder");
+        gui::ClickAt(main, kClose.x, kClose.y);
+        const HWND box =
+            gui::WaitForWindow(::GetCurrentProcessId(), kMessageBoxWidth, kMessageBoxHeight, 10000);
+        if (box)
+            gui::ClickAt(box, kMessageBoxLeft.x, kMessageBoxLeft.y);
+    });
+    const INT_PTR result =
+        RunWindow(L"/fast_install /install_path:" + KInstallOptions::QuotedFolder(folder), 60000);
+    user.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(bSettingsOpen);
+    EXPECT_TRUE(bMessage);
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_TRUE(ProductLog().empty());
+}
+
+// The shell restarted: its "TaskbarCreated" brings the tray icon back.
+std::atomic<int> g_trayAdds{0};
+BOOL WINAPI CountTrayAdds(DWORD message, PNOTIFYICONDATAW) {
+    if (message == NIM_ADD)
+        ++g_trayAdds;
+    return TRUE;
+}
+
+TEST_F(MainWindowInProcessTest, ShellRestartAddsTheTrayIconAgain) {
+    PublishConfig("500");
+    UseIdentity(false);
+    m_shell.m_bAdministrator = true;
+    g_trayAdds = 0;
+    KTrayIcon::SetNotifyForTest(&CountTrayAdds);
+    std::atomic<int> addsBefore{0};
+    std::thread user([&] {
+        const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
+        if (!main)
+            return;
+        gui::WaitFor([&] { return g_trayAdds > 0; }, 5000);
+        addsBefore = g_trayAdds.load();
+        ::PostMessageW(main, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        gui::WaitFor([&] { return g_trayAdds > addsBefore; }, 5000);
+        gui::WaitFor([&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; },
+                     15000);
+        gui::ClickAt(main, kLeave.x, kLeave.y);
+    });
+    RunWindow(L"", 60000);
+    user.join();
+    KTrayIcon::SetNotifyForTest(nullptr);
+    EXPECT_EQ(addsBefore.load(), 1);
+    EXPECT_EQ(g_trayAdds.load(), 2) << "the icon did not come back after the shell's restart";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr char kConfigControl[] = TORVA_CONFIG_ORIGIN "/control/";
 
 std::string ServePackets(int companyId, int tryno, const std::string& builtDir,
                          const std::string& servedDir, const std::string& urlBase,
-                         const std::string& installFolder) {
+                         const std::string& installFolder, const PacketOptions& options) {
     ::CreateDirectoryW(testenv::ToWinePath(servedDir.substr(0, servedDir.rfind('/'))).c_str(),
                        nullptr);
     ::CreateDirectoryW(testenv::ToWinePath(servedDir).c_str(), nullptr);
@@ -30,18 +30,25 @@ std::string ServePackets(int companyId, int tryno, const std::string& builtDir,
             return std::string();
         digests[i] = Md5FileUpperHex(built);
     }
+    // XML attribute text: the query's ampersands escaped.
+    std::string query;
+    for (char c : options.strQuery) query += c == '&' ? std::string("&amp;") : std::string(1, c);
+    const std::string suffix = query.empty() ? std::string() : "?" + query;
+    const std::string failing = options.bFailing ? " /noregister" : "";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<check/>\n<install><company id=\"" +
            std::to_string(companyId) + "\" version=\"7\">\n<tryno id=\"" + std::to_string(tryno) +
            "\" version=\"3\" Interval=\"0\" condition=\"\" showprogress=\"1\" title=\"t\">\n"
            "<dlfile url=\"" +
-           urlBase + "packet_exe.exe\" md5=\"" + digests[0] + "\" moduletype=\"exe\" path=\"" +
-           installFolder +
-           "\\core.exe\" param=\"/lang:en\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" "
+           urlBase + "packet_exe.exe" + suffix + "\" md5=\"" + digests[0] +
+           "\" moduletype=\"exe\" path=\"" + installFolder + "\\core.exe\" param=\"/lang:en" +
+           failing +
+           "\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" "
            "downloadtime=\"120\" condition=\"\" show=\"0\"/>\n"
            "<dlfile url=\"" +
-           urlBase + "packet_dll.dll\" md5=\"" + digests[1] +
+           urlBase + "packet_dll.dll" + suffix + "\" md5=\"" + digests[1] +
            "\" moduletype=\"dll\" funcname=\"InstallPacket\" path=\"" + installFolder +
-           "\\ext.dll\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" downloadtime=\"120\" "
+           "\\ext.dll\" param=\"" + failing.substr(failing.empty() ? 0 : 1) +
+           "\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" downloadtime=\"120\" "
            "condition=\"\"/>\n"
            "</tryno>\n</company></install>\n<condition></condition>\n</root>\n";
 }

@@ -92,6 +92,22 @@ TEST_F(TrayIconTest, StateSetBeforeTheIconIsTheTipItIsAddedWith) {
     EXPECT_STREQ(g_calls[0].data.szTip, L"下载完成，准备安装");
 }
 
+// The shell restarted ("TaskbarCreated"): the icon comes back with its tip.
+TEST_F(TrayIconTest, RestoreAddsTheIconAgainWithItsTip) {
+    KTrayIcon tray;
+    EXPECT_FALSE(tray.Restore());  // never added: nothing to bring back
+    EXPECT_TRUE(g_calls.empty());
+    ASSERT_TRUE(tray.Add(nullptr));
+    EXPECT_TRUE(tray.SetState(traystate::kDownloading, 30));
+    EXPECT_TRUE(tray.Restore());
+    EXPECT_EQ(g_calls.back().dwMessage, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(g_calls.back().data.uID, KTrayIcon::kIconId);
+    EXPECT_EQ(g_calls.back().data.uCallbackMessage, UM_TRAY_NOTIFY);
+    EXPECT_STREQ(g_calls.back().data.szTip, L"已下载：30%");
+    tray.Remove();
+    EXPECT_FALSE(tray.Restore());  // removed with the window: stays away
+}
+
 TEST_F(TrayIconTest, RemovedWithTheWindow) {
     {
         KTrayIcon tray;

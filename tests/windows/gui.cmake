@@ -11,6 +11,7 @@ torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/InstallerAccessTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MainWindowInProcessTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/OffPathGuiTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/data/windows_gui.rc)
 torva_skin_rc(test_windows_gui)
 target_include_directories(test_windows_gui PRIVATE ${CMAKE_SOURCE_DIR}/resources)

@@ -1,0 +1,37 @@
+#pragma once
+// Where the user finds things in the installer's windows at 96 DPI: client
+// coordinates of layout 11001 (main window), 11006 (offer dialog) and 61002
+// (message box).
+
+#include <windows.h>
+
+namespace geometry {
+
+constexpr int kWidth = 680;
+constexpr int kHeight = 476;
+constexpr int kSettingsHeight = 105;
+constexpr POINT kClose = {656, 22};
+constexpr POINT kInstall = {340, 298};
+constexpr POINT kDisagree = {80, 436};
+constexpr POINT kSettings = {590, 436};
+constexpr POINT kPathEdit = {270, 501};
+constexpr POINT kConverterBox = {56, 567};
+constexpr RECT kPathMessage = {50, 518, 630, 534};  // texts 151 to 155
+constexpr RECT kFailureText = {40, 274, 640, 304};  // text 509
+constexpr RECT kProgressBar = {50, 315, 630, 318};  // image 206 over its track
+// The start of the progress page's title, blank on the start page.
+constexpr RECT kProgressTitle = {50, 264, 220, 290};
+constexpr POINT kLeave = {340, 384};                // button 501
+constexpr RECT kBannerArt = {400, 30, 660, 200};    // the picture of banners 10 to 12
+
+constexpr int kOfferWidth = 480;
+constexpr int kOfferHeight = 360;
+constexpr POINT kOfferAgree = {370, 322};
+constexpr POINT kOfferGiveUp = {100, 322};
+
+constexpr int kMessageBoxWidth = 380;
+constexpr int kMessageBoxHeight = 200;
+constexpr POINT kMessageBoxLeft = {185, 162};
+constexpr POINT kMessageBoxRight = {305, 162};
+
+}  // namespace geometry
