@@ -26,11 +26,22 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 prefix="$root/build/x86_64-debug/wineprefix"
+prefix32="$root/build/i686-tests/wineprefix"
 cleanup() {
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix32" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
 echo "== running the tests under wine64"
 ctest --preset x86_64-debug "$@"
+
+# The shipped target's own tests: the i686 unit tests and the i686 front end
+# itself (a silent install, the start page) under the emulated 32-bit Wine.
+echo "== building i686 with tests"
+"$root/scripts/wine32-setup.sh" >/dev/null
+cmake --preset i686-tests >/dev/null
+cmake --build --preset i686-tests
+echo "== running the i686 unit tests and the shipped front end under the 32-bit Wine"
+ctest --preset i686-tests -L 'unit|shipped'
