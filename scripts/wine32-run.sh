@@ -12,11 +12,19 @@ fi
 . "$env"
 : "${TORVA_WINEPREFIX:=$(pwd)/wineprefix}"
 export TORVA_WINEPREFIX TORVA_WINE="$WINE32_WINE" WINEARCH=win32
-# Wine's own 32-bit DLLs need zlib1.dll from the system folder: it is there
-# before the prefix is made.
 if [ ! -f "$TORVA_WINEPREFIX/system.reg" ]; then
-  sys32="$TORVA_WINEPREFIX/drive_c/windows/system32"
-  mkdir -p "$sys32"
-  [ -f "$sys32/zlib1.dll" ] || cp "$WINE32_ZLIB" "$sys32/zlib1.dll"
+  mkdir -p "$(dirname "$TORVA_WINEPREFIX")"
+  template=${TORVA_WINE32_TEMPLATE-$WINE32_TREE/prefix}
+  if [ -n "$template" ] && [ -f "$template/system.reg" ]; then
+    # A copy of the setup's prefix, once (wine-run.sh's lock).
+    flock "$TORVA_WINEPREFIX.lock" sh -c '[ -f "$2/system.reg" ] || { rm -rf "$2" && cp -a "$1" "$2"; }' \
+      sh "$template" "$TORVA_WINEPREFIX"
+  else
+    # Wine's own 32-bit DLLs need zlib1.dll from the system folder: it is
+    # there before the prefix is made.
+    sys32="$TORVA_WINEPREFIX/drive_c/windows/system32"
+    mkdir -p "$sys32"
+    [ -f "$sys32/zlib1.dll" ] || cp "$WINE32_ZLIB" "$sys32/zlib1.dll"
+  fi
 fi
 exec "$here/wine-run.sh" "$@"

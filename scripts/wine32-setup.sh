@@ -19,7 +19,8 @@ cache=${TORVA_DEPS_CACHE:-/var/cache/torva-deps}
 log() { printf '[wine32-setup] %s\n' "$*" >&2; }
 
 wine_ver=$(dpkg-query -W -f='${Version}' wine64)
-key=$(cat "$0" "$here/scripts/wine32-shim.c" | sha256sum | cut -c1-12)
+key=$(cat "$0" "$here"/scripts/wine32-shim.c "$here"/scripts/wine32-run.sh "$here"/scripts/wine-run.sh \
+      | sha256sum | cut -c1-12)
 base="$cache/wine32"
 apt_dir="$base/apt"
 
@@ -169,6 +170,16 @@ main() {
     build_tree "$tree" "$qemu"
   fi
   ln -sfn "$(basename "$tree")" "$base/current"
+  # A made prefix that wine32-run.sh copies for each new build folder: making
+  # one under the emulator takes minutes.
+  if [ ! -f "$tree/prefix/system.reg" ]; then
+    log "making the template prefix"
+    rm -rf "$tree/prefix" "$tree/prefix.tmp"
+    TORVA_WINEPREFIX="$tree/prefix.tmp" TORVA_WINE32_TEMPLATE= "$here/scripts/wine32-run.sh" --init >&2
+    WINEPREFIX="$tree/prefix.tmp" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    rm -f "$tree/prefix.tmp.lock"
+    mv "$tree/prefix.tmp" "$tree/prefix"
+  fi
   # Trees of other versions are not used again.
   find "$base" -maxdepth 1 -name 'tree-*' ! -name "$(basename "$tree")" -exec rm -rf {} +
   echo "$tree"
