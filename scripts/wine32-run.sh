@@ -11,7 +11,8 @@ if [ ! -f "$env" ]; then
 fi
 . "$env"
 : "${TORVA_WINEPREFIX:=$(pwd)/wineprefix}"
-export TORVA_WINEPREFIX TORVA_WINE="$WINE32_WINE" WINEARCH=win32
+# TORVA_WINE_EMULATED tells the tests what runs them (a few Wine paths crash under the emulator).
+export TORVA_WINEPREFIX TORVA_WINE="$WINE32_WINE" WINEARCH=win32 TORVA_WINE_EMULATED=1
 if [ ! -f "$TORVA_WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$TORVA_WINEPREFIX")"
   template=${TORVA_WINE32_TEMPLATE-$WINE32_TREE/prefix}

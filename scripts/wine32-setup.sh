@@ -19,7 +19,7 @@ cache=${TORVA_DEPS_CACHE:-/var/cache/torva-deps}
 log() { printf '[wine32-setup] %s\n' "$*" >&2; }
 
 wine_ver=$(dpkg-query -W -f='${Version}' wine64)
-key=$(cat "$0" "$here"/scripts/wine32-shim.c "$here"/scripts/wine32-run.sh "$here"/scripts/wine-run.sh \
+key=$(cat "$0" "$here"/scripts/wine32-shim.c "$here"/scripts/wine-run.sh \
       | sha256sum | cut -c1-12)
 base="$cache/wine32"
 apt_dir="$base/apt"
