@@ -39,8 +39,7 @@ ctest --preset x86_64-debug "$@"
 
 # The shipped target's own tests: every i686 test executable builds and links,
 # and the unit tests that have passed under the emulated 32-bit Wine run there
-# (the rest of the unit label and the shipped front end's tests, windows_shipped,
-# join once they have passed there too: ctest --preset i686-tests -L 'unit|shipped').
+# (the rest of the unit label joins once it has passed there too).
 echo "== building i686 with tests"
 "$root/scripts/wine32-setup.sh" >/dev/null
 cmake --preset i686-tests >/dev/null

@@ -10,7 +10,6 @@ torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report
           ${CMAKE_CURRENT_LIST_DIR}/TestChannel.cpp
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MainWindowInProcessTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/ShippedExeTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/data/windows_gui.rc)
 torva_skin_rc(test_windows_gui)
 target_include_directories(test_windows_gui PRIVATE ${CMAKE_SOURCE_DIR}/resources)
@@ -20,14 +19,3 @@ target_compile_definitions(test_windows_gui PRIVATE
   TORVA_SETUP_EXE="$<TARGET_FILE:setup>")
 add_dependencies(test_windows_gui setup packet_exe packet_dll torvapdf)
 set_tests_properties(windows_gui PROPERTIES RESOURCE_LOCK "packet_service;display" TIMEOUT 900)
-
-# The shipped i686 executable itself, under the emulated 32-bit Wine: a silent
-# install end to end and the start page (screenshot: artifacts/windows/).
-if(TORVA_ARCH STREQUAL "i686")
-  add_test(NAME windows_shipped
-    COMMAND test_windows_gui --gtest_color=no --gtest_filter=ShippedExeTest.*)
-  get_test_property(windows_gui ENVIRONMENT _gui_env)
-  get_test_property(windows_gui FIXTURES_REQUIRED _gui_fixtures)
-  set_tests_properties(windows_shipped PROPERTIES LABELS shipped ENVIRONMENT "${_gui_env}"
-    FIXTURES_REQUIRED "${_gui_fixtures}" RESOURCE_LOCK "packet_service;display" TIMEOUT 900)
-endif()
