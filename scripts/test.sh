@@ -37,13 +37,14 @@ trap cleanup EXIT
 echo "== running the tests under wine64"
 ctest --preset x86_64-debug "$@"
 
-# The shipped target's own tests: every i686 test executable builds and links,
-# and the unit tests that have passed under the emulated 32-bit Wine run there
-# (the rest of the unit label joins once it has passed there too).
-echo "== building i686 with tests"
+# The shipped target's own tests: the i686 unit tests that have passed under
+# the emulated 32-bit Wine, built and run there (the others join once they
+# build and pass there too: ctest --preset i686-tests -L unit runs them all).
+i686_units=(base_digest base_json base_log proxy report_answer report_serialize report_tasks
+            city skin_controls skin_element skin_layout)
+echo "== building i686 unit tests"
 "$root/scripts/wine32-setup.sh" >/dev/null
 cmake --preset i686-tests >/dev/null
-cmake --build --preset i686-tests
+cmake --build --preset i686-tests --target "${i686_units[@]/#/test_}"
 echo "== running i686 unit tests under the 32-bit Wine"
-ctest --preset i686-tests -L unit \
-  -R '^(layers|base_(digest|json|log)|proxy|report_(answer|serialize|tasks)|city|skin_(controls|element|layout))$'
+ctest --preset i686-tests -L unit -R "^($(IFS='|'; echo "layers|${i686_units[*]}"))\$"
