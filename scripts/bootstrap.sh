@@ -20,6 +20,7 @@ packages=(
   googletest openssl python3 python3-cryptography
   hyperfine curl ca-certificates xdotool
   fonts-wqy-microhei optipng python3-pil
+  gcc-i686-linux-gnu libc6-dev-i386-cross
 )
 
 install_packages() {

@@ -27,7 +27,7 @@ mapfile -t release_targets < <(ctest --preset x86_64-release -L unit --show-only
 cmake --build --preset x86_64-release --target setup "${release_targets[@]}"
 
 cleanup() {
-  for tree in x86_64-debug x86_64-release; do
+  for tree in x86_64-debug x86_64-release i686-tests; do
     WINEPREFIX="$root/build/$tree/wineprefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   done
 }
@@ -42,7 +42,21 @@ ctest --preset x86_64-debug --output-junit "$reports/x86_64-debug.xml" "$@" || s
 echo "== running the release build's unit tests under wine64 (x86_64-release)"
 ctest --preset x86_64-release -L unit --output-junit "$reports/x86_64-release.xml" || status=$?
 
+# The shipped target's own tests: the i686 unit tests that have passed under
+# the emulated 32-bit Wine, built and run there (the others join once they
+# build and pass there too: ctest --preset i686-tests -L unit runs them all).
+i686_units=(base_digest base_json base_log proxy report_answer report_serialize report_tasks
+            city skin_controls skin_element skin_layout)
+echo "== building the i686 unit tests"
+"$root/scripts/wine32-setup.sh" >/dev/null
+cmake --preset i686-tests >/dev/null
+cmake --build --preset i686-tests --target "${i686_units[@]/#/test_}"
+echo "== running the i686 unit tests under the 32-bit Wine (i686-tests)"
+ctest --preset i686-tests -L unit -R "^($(IFS='|'; echo "layers|${i686_units[*]}"))\$" \
+  --output-junit "$reports/i686-tests.xml" || status=$?
+
 /usr/bin/python3 "$root/tools/test_summary.py" \
-  "x86_64-debug=$reports/x86_64-debug.xml" "x86_64-release=$reports/x86_64-release.xml"
+  "x86_64-debug=$reports/x86_64-debug.xml" "x86_64-release=$reports/x86_64-release.xml" \
+  "i686-tests=$reports/i686-tests.xml"
 echo "== test.sh took $(( ($(date +%s) - started) / 60 )) min $(( ($(date +%s) - started) % 60 )) s"
 exit "$status"

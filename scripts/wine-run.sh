@@ -2,12 +2,13 @@
 # Runs a Windows program under wine64 in the project's own prefix.
 #   wine-run.sh --init         create the prefix (once) and start a persistent wineserver
 #   wine-run.sh PROGRAM ARGS   run PROGRAM in the prefix
+# TORVA_WINE names another loader (scripts/wine32-run.sh sets the 32-bit one).
 set -eu
 : "${TORVA_WINEPREFIX:=$(pwd)/wineprefix}"
 export WINEPREFIX="$TORVA_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-WINE=/usr/lib/wine/wine64
+WINE=${TORVA_WINE:-/usr/lib/wine/wine64}
 
 # Tests run on the private display of their run (tools/display.py), never on
 # the caller's: its number is in the file CTest names. Without it a GUI test

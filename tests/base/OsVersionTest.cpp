@@ -68,17 +68,27 @@ TEST(SystemInfoCode, WindowsTenBuildsAndOthers) {
 }
 
 TEST(SystemQueries, LiveValuesAreConsistentOnThisSystem) {
-    // Wine presents a 64-bit workstation to a 64-bit process.
-    EXPECT_EQ(IsNative64(), 2);
+    // A 64-bit process, or a 32-bit one that the system redirects, runs on a
+    // 64-bit system: Wine presents a 64-bit workstation to both, and a
+    // 32-bit one in a 32-bit prefix.
+#if defined(_WIN64)
+    const bool native64 = true;
     EXPECT_FALSE(IsWow64Process32());
+#else
+    BOOL wow = FALSE;
+    ASSERT_TRUE(::IsWow64Process(::GetCurrentProcess(), &wow));
+    const bool native64 = wow != FALSE;
+    EXPECT_EQ(IsWow64Process32(), native64);
+#endif
+    EXPECT_EQ(IsNative64(), native64 ? 2 : 1);
     const int osClass = GetOsClass();
     EXPECT_GE(osClass, 7);
     int sp = 0, spMinor = 0;
     ASSERT_TRUE(GetServicePack(sp, spMinor));
-    EXPECT_EQ(GetOsReportCode(), OsReportCodeFor(osClass, true, sp));
+    EXPECT_EQ(GetOsReportCode(), OsReportCodeFor(osClass, native64, sp));
     const SystemInfo& info = GetSystemInfo();
     EXPECT_EQ(&info, &GetSystemInfo());  // one instance
-    EXPECT_EQ(info.nArch, 1);
+    EXPECT_EQ(info.nArch, native64 ? 1 : 0);
     EXPECT_GE(info.dwProcessors, 1u);
     EXPECT_NE(info.nOsCode, 0);
 }

@@ -40,20 +40,22 @@ struct WindowSearch {
     HWND found;
 };
 
+// A function of the system's calling convention: a lambda does not convert
+// to the callback type on the 32-bit target.
+BOOL CALLBACK FindVisibleWindowOf(HWND window, LPARAM param) {
+    auto* s = reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == s->processId && ::IsWindowVisible(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND TopLevelWindowOf(DWORD processId) {
     WindowSearch search{processId, nullptr};
-    ::EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<WindowSearch*>(param);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(window, &owner);
-            if (owner == s->processId && ::IsWindowVisible(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ::EnumWindows(&FindVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -59,8 +59,9 @@ TEST_F(PacketCacheTest, MissingKeyMeansNothingCachedAndIsNeverCreated) {
     EXPECT_FALSE(torva::ReadCachedPacketPath(240, 12, 1).has_value());
     torva::WriteCachedPacketPath(240, 12, 1, m_file);
     EXPECT_FALSE(KeyExists());
+    const std::string md5 = PacketMd5();  // one string: its begin and end
     EXPECT_FALSE(torva::IsPacketCached(240, 12, 1, L"TVPDF_v1_1.2.3.4.exe",
-                                       std::wstring(PacketMd5().begin(), PacketMd5().end())));
+                                       std::wstring(md5.begin(), md5.end())));
 }
 
 TEST_F(PacketCacheTest, WrittenPathIsReadBackUnderItsOwnValueName) {

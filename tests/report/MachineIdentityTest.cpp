@@ -174,6 +174,11 @@ TEST_F(MachineIdentity, IdexIsReadFromTheThirtyTwoBitView) {
 }
 
 TEST_F(MachineIdentity, IdexOfTheSixtyFourBitViewIsNotRead) {
+#if !defined(_WIN64)
+    BOOL wow = FALSE;
+    if (!::IsWow64Process(::GetCurrentProcess(), &wow) || !wow)
+        GTEST_SKIP() << "a 32-bit system has one registry view";
+#endif
     // Class registrations are kept apart per view, so this value is invisible to the token.
     ASSERT_TRUE(WriteText(HKEY_CLASSES_ROOT, kIdexKey, L"idex", L"64", KEY_WOW64_64KEY));
     EXPECT_EQ(L"", GetIdex());

@@ -310,6 +310,8 @@ TEST(DriverLeaf, MissingDeviceIsFalse) {
 }
 
 TEST(DriverLeaf, DosDeviceIsFound) {
+    if (std::getenv("TORVA_WINE_EMULATED"))
+        GTEST_SKIP() << "the emulated 32-bit Wine ends the process at a DOS device definition";
     const std::wstring dir = testenv::MakeScratchDir(L"driver");
     const std::wstring file = dir + L"\\device.bin";
     ASSERT_TRUE(testenv::WriteFileBytes(file, "x"));
