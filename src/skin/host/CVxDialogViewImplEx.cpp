@@ -415,6 +415,14 @@ bool CVxDialogViewImplEx::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM
         case WM_MOUSELEAVE:
             m_mouse.OnMouseLeave();
             return true;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != m_hWnd)
+                m_mouse.OnCaptureLost();
+            return true;
+        case WM_CANCELMODE:
+            // The default handling then releases the capture.
+            m_mouse.OnCaptureLost();
+            return false;
         case WM_MOUSEWHEEL:
             m_mouse.OnMouseWheel(wParam, lParam);
             return true;

@@ -1,5 +1,6 @@
 #include "skin/resources/VxString.h"
 
+#include <mutex>
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
@@ -10,11 +11,15 @@ std::unique_ptr<VxString>& Slot() {
     static std::unique_ptr<VxString> table;
     return table;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 constexpr wchar_t kToken[] = L"%str";
 constexpr size_t kTokenLength = 4;
 }  // namespace
 
 VxString& VxString::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
         slot = std::make_unique<VxString>();
@@ -22,6 +27,9 @@ VxString& VxString::Instance() {
 }
 
 void VxString::SetInstance(std::unique_ptr<VxString> table) {
+    std::unique_ptr<VxString> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(table);
 }
 

@@ -1,5 +1,6 @@
 #include "skin/style/VxStyleTable.h"
 
+#include <mutex>
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
@@ -10,6 +11,9 @@ std::unique_ptr<VxStyleTable>& Slot() {
     static std::unique_ptr<VxStyleTable> table;
     return table;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 }  // namespace
 
 VxStyleTable::VxStyleTable() {
@@ -17,6 +21,7 @@ VxStyleTable::VxStyleTable() {
 }
 
 VxStyleTable& VxStyleTable::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
         slot = std::make_unique<VxStyleTable>();
@@ -24,6 +29,9 @@ VxStyleTable& VxStyleTable::Instance() {
 }
 
 void VxStyleTable::SetInstance(std::unique_ptr<VxStyleTable> table) {
+    std::unique_ptr<VxStyleTable> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(table);
 }
 
