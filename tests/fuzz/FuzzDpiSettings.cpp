@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     std::wstring text;
     if (data[0] & 1) {
-        for (size_t i = 1; i + 1 < size; i += 2) text += static_cast<wchar_t>(data[i] | data[i + 1] << 8);
+        for (size_t i = 1; i + 1 < size; i += 2)
+            text += static_cast<wchar_t>(data[i] | data[i + 1] << 8);
     } else {
         for (size_t i = 1; i < size; ++i) text += static_cast<wchar_t>(data[i]);
     }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     VxPosition pos;
     pos.Parse(text, [scale](int v) { return VxScaleTrunc(scale, v); });
-    const RECT boxes[] = {{0, 0, 680, 476}, {100, 50, 10, 5}, {-kVxMaxScaledCoord, -1, kVxMaxScaledCoord, 1}};
+    const RECT boxes[] = {
+        {0, 0, 680, 476}, {100, 50, 10, 5}, {-kVxMaxScaledCoord, -1, kVxMaxScaledCoord, 1}};
     for (const RECT& box : boxes) {
         const POINT origin = pos.Origin(box);
         const SIZE size2 = pos.RectSize(box.right - box.left, box.bottom - box.top);

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     const int width = data[0];  // 0 .. 255 pixels, narrow controls included
-    const std::string markup =
-        "<richtext>" + std::string(reinterpret_cast<const char*>(data + 1), size - 1) + "</richtext>";
+    const std::string markup = "<richtext>" +
+                               std::string(reinterpret_cast<const char*>(data + 1), size - 1) +
+                               "</richtext>";
     TiXmlDocument document;
     document.Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (const TiXmlElement* root = document.RootElement()) {

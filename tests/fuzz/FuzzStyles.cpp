@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VxStyleTable table;
     table.LoadDocuments({document});
     const VxStyle& style = table.GetStyle(std::string_view("a"));
-    volatile int sink = style.GetXMargin() + style.GetYMargin() + static_cast<int>(style.GetTextMode());
+    volatile int sink =
+        style.GetXMargin() + style.GetYMargin() + static_cast<int>(style.GetTextMode());
     (void)sink;
     return 0;
 }

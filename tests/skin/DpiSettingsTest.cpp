@@ -338,27 +338,28 @@ TEST_P(SettingsText, ReadLikeTheProfileFunctionsAndHeldToSaneRanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsText,
-    ::testing::Values(
-        ProfileCase{"plain", L"[basesetting]\ndebug=1\ndebugdpi=120\nsupportrate=1.0|1.5", 1, 120,
-                    L"1.0|1.5"},
-        ProfileCase{"case, blanks and quotes", L" [BaseSetting] \r\n DEBUG = 2 \r\nsupportrate=\"1.2\"",
-                    2, 96, L"1.2"},
-        ProfileCase{"other section", L"[other]\ndebug=1\n[basesetting]\ndebugdpi=144", 0, 144,
-                    L"1.0|1.2|1.5"},
-        ProfileCase{"first section and key win",
-                    L"[basesetting]\ndebug=3\ndebug=4\n[basesetting]\ndebugdpi=144", 3, 96,
-                    L"1.0|1.2|1.5"},
-        ProfileCase{"numbers stop at junk", L"[basesetting]\ndebug=7x\ndebugdpi=0x90", 7, 144,
-                    L"1.0|1.2|1.5"},
-        ProfileCase{"huge debug DPI held", L"[basesetting]\ndebugdpi=99999999999999", 0, 480,
-                    L"1.0|1.2|1.5"},
-        ProfileCase{"negative debug DPI held", L"[basesetting]\ndebugdpi=-2147483648", 0, 24,
-                    L"1.0|1.2|1.5"},
-        ProfileCase{"no section", L"debug=1", 0, 96, L"1.0|1.2|1.5"}));
+    ::testing::Values(ProfileCase{"plain",
+                                  L"[basesetting]\ndebug=1\ndebugdpi=120\nsupportrate=1.0|1.5", 1,
+                                  120, L"1.0|1.5"},
+                      ProfileCase{"case, blanks and quotes",
+                                  L" [BaseSetting] \r\n DEBUG = 2 \r\nsupportrate=\"1.2\"", 2, 96,
+                                  L"1.2"},
+                      ProfileCase{"other section", L"[other]\ndebug=1\n[basesetting]\ndebugdpi=144",
+                                  0, 144, L"1.0|1.2|1.5"},
+                      ProfileCase{"first section and key win",
+                                  L"[basesetting]\ndebug=3\ndebug=4\n[basesetting]\ndebugdpi=144",
+                                  3, 96, L"1.0|1.2|1.5"},
+                      ProfileCase{"numbers stop at junk", L"[basesetting]\ndebug=7x\ndebugdpi=0x90",
+                                  7, 144, L"1.0|1.2|1.5"},
+                      ProfileCase{"huge debug DPI held", L"[basesetting]\ndebugdpi=99999999999999",
+                                  0, 480, L"1.0|1.2|1.5"},
+                      ProfileCase{"negative debug DPI held", L"[basesetting]\ndebugdpi=-2147483648",
+                                  0, 24, L"1.0|1.2|1.5"},
+                      ProfileCase{"no section", L"debug=1", 0, 96, L"1.0|1.2|1.5"}));
 
 TEST_F(DpiSettingsTest, HostileRatesAndDebugDpiStayInRange) {
     // Unchecked, this scaled by twenty million: 680 became 13.6 billion.
-    VxDpiConfig config = DebugDpiConfig(2000000000, L"dpitest", L"1.0|20000000|inf|nan");
+    VxDpiConfig config = DebugDpiConfig(2000000000, L"dpitest", L"1.0|nan|inf|20000000");
     VxDpiSettings settings(config, m_fake.Make());
     EXPECT_EQ(480, settings.GetDpi());
     EXPECT_FLOAT_EQ(5.0f, settings.GetScale());
@@ -366,11 +367,12 @@ TEST_F(DpiSettingsTest, HostileRatesAndDebugDpiStayInRange) {
     EXPECT_EQ(kVxMaxScaledCoord, settings.ScaleIfEnabled(INT_MAX));
     EXPECT_EQ(-kVxMaxScaledCoord, settings.ScaleIfEnabled(INT_MIN));
     EXPECT_EQ(-kVxMaxScaledCoord, settings.ScaleFontHeight(INT_MIN, true));
-    EXPECT_EQ((std::vector<double>{1.0, 5.0, 5.0, 0.0}), settings.GetSupportRates());
+    EXPECT_EQ((std::vector<double>{1.0, 0.0, 5.0, 5.0}), settings.GetSupportRates());
 }
 
 TEST_F(DpiSettingsTest, OnlyPngPicturesUpToTheCapAreTaken) {
-    const std::wstring dir = MakeDirs(m_exe.Dir(), {L"ressrc", L"chs", L"dpiimg", L"1.5", L"dpitest"});
+    const std::wstring dir =
+        MakeDirs(m_exe.Dir(), {L"ressrc", L"chs", L"dpiimg", L"1.5", L"dpitest"});
     const std::wstring path = dir + L"\\9_1.5.png";
     VxDpiSettings settings(DebugDpiConfig(144, L"dpitest"), m_fake.Make());
     struct Case {
@@ -411,7 +413,8 @@ TEST(DpiForeignWindow, HelperProcessMakesAWindowOfTheClass) {
                                     wc.hInstance, nullptr);
     ASSERT_NE(nullptr, window);
     // Told that it is there by the ready event; ended by the parent.
-    HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, (std::wstring(className) + L"_ready").c_str());
+    HANDLE ready =
+        ::OpenEventW(EVENT_MODIFY_STATE, FALSE, (std::wstring(className) + L"_ready").c_str());
     ASSERT_NE(nullptr, ready);
     ::SetEvent(ready);
     ::CloseHandle(ready);
@@ -425,8 +428,9 @@ TEST(DpiForeignWindow, ForeignWindowOfTheClassIsNotOurs) {
     ASSERT_NE(nullptr, ready);
     wchar_t exe[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) +
-                           L"\" --gtest_filter=DpiForeignWindow.HelperProcessMakesAWindowOfTheClass";
+    std::wstring command =
+        L"\"" + std::wstring(exe) +
+        L"\" --gtest_filter=DpiForeignWindow.HelperProcessMakesAWindowOfTheClass";
     ::SetEnvironmentVariableW(kForeignClassVar, className.c_str());
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -458,10 +462,10 @@ TEST(DpiSettingsRace, TwoThreadsGetOneInitialisedObject) {
         const std::wstring name = L"race" + std::to_wstring(round);
         ScopedOwnExe exe(name);
         MakeDirs(exe.Dir(), {L"ressrc", L"chs"});
-        ASSERT_TRUE(testenv::WriteFileBytes(
-            VxDpiSettings::SettingsFilePath(),
-            "[basesetting]\r\ndebug=1\r\ndebugdpi=144\r\nsupportprocess=" +
-                std::string(name.begin(), name.end()) + "\r\n"));
+        ASSERT_TRUE(
+            testenv::WriteFileBytes(VxDpiSettings::SettingsFilePath(),
+                                    "[basesetting]\r\ndebug=1\r\ndebugdpi=144\r\nsupportprocess=" +
+                                        std::string(name.begin(), name.end()) + "\r\n"));
         VxDpiSettings::SetInstance(nullptr);
         std::atomic<int> waiting{2};
         VxDpiSettings* got[2] = {};

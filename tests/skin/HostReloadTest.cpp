@@ -123,17 +123,17 @@ TEST_P(HostReload, HandlerReloadingTheLayoutFreesNothingInUse) {
         WPARAM wParam;
         LPARAM lParam;
     } script[] = {
-        {WM_MOUSEMOVE, 0, At(50, 30)},        // over 21
-        {WM_MOUSEMOVE, 0, At(150, 30)},       // over 22: 21 is left
+        {WM_MOUSEMOVE, 0, At(50, 30)},   // over 21
+        {WM_MOUSEMOVE, 0, At(150, 30)},  // over 22: 21 is left
         {WM_LBUTTONDOWN, MK_LBUTTON, At(150, 30)},
-        {WM_LBUTTONUP, 0, At(150, 30)},       // a click on 22
-        {WM_MOUSEMOVE, 0, At(50, 120)},       // over the container and its children
+        {WM_LBUTTONUP, 0, At(150, 30)},  // a click on 22
+        {WM_MOUSEMOVE, 0, At(50, 120)},  // over the container and its children
         {WM_MOUSEMOVE, 0, At(50, 30)},
-        {WM_MOUSELEAVE, 0, 0},                // 21 is left with the window
+        {WM_MOUSELEAVE, 0, 0},  // 21 is left with the window
         {WM_MOUSEMOVE, 0, At(150, 30)},
         {WM_LBUTTONDOWN, MK_LBUTTON, At(150, 30)},
         {WM_MOUSEMOVE, MK_LBUTTON, At(280, 180)},
-        {WM_LBUTTONUP, 0, At(280, 180)},      // released outside 22
+        {WM_LBUTTONUP, 0, At(280, 180)},  // released outside 22
         {WM_RBUTTONDOWN, MK_RBUTTON, At(50, 30)},
         {WM_RBUTTONUP, 0, At(50, 30)},
         {WM_MOUSEMOVE, 0, At(50, 30)},
@@ -146,8 +146,8 @@ TEST_P(HostReload, HandlerReloadingTheLayoutFreesNothingInUse) {
     EXPECT_TRUE(dialog.m_bReloaded) << c.label << ": the script never sent the code";
     for (size_t i = 0; i < dialog.m_heard.size(); ++i) {
         const Heard& heard = dialog.m_heard[i];
-        EXPECT_NE(kPoisonId, heard.id) << c.label << ": code " << heard.code << " (#" << i
-                                       << ") read a destroyed element";
+        EXPECT_NE(kPoisonId, heard.id)
+            << c.label << ": code " << heard.code << " (#" << i << ") read a destroyed element";
         // The host's leave report names the element whose own report came just before.
         if (i > 0 && heard.code == VxNotifyCode::kMouseLeave && heard.id != 0) {
             const Heard& before = dialog.m_heard[i - 1];
@@ -167,16 +167,15 @@ TEST_P(HostReload, HandlerReloadingTheLayoutFreesNothingInUse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notifications, HostReload,
-    ::testing::Values(ReloadCase{"element leave report", VxNotifyCode::kElementMouse,
-                                 VxNotifyDetail::kMouseLeft},
-                      ReloadCase{"element move report", VxNotifyCode::kElementMouse,
-                                 VxNotifyDetail::kMouseOver},
-                      ReloadCase{"host leave", VxNotifyCode::kMouseLeave, 0},
-                      ReloadCase{"host move", VxNotifyCode::kMouseMove, 0},
-                      ReloadCase{"press", VxNotifyCode::kLButtonDown, 0},
-                      ReloadCase{"click", VxNotifyCode::kCommand, 0},
-                      ReloadCase{"right press", VxNotifyCode::kRButtonDown, 0},
-                      ReloadCase{"right click", VxNotifyCode::kRButtonClick, 0}));
+    ::testing::Values(
+        ReloadCase{"element leave report", VxNotifyCode::kElementMouse, VxNotifyDetail::kMouseLeft},
+        ReloadCase{"element move report", VxNotifyCode::kElementMouse, VxNotifyDetail::kMouseOver},
+        ReloadCase{"host leave", VxNotifyCode::kMouseLeave, 0},
+        ReloadCase{"host move", VxNotifyCode::kMouseMove, 0},
+        ReloadCase{"press", VxNotifyCode::kLButtonDown, 0},
+        ReloadCase{"click", VxNotifyCode::kCommand, 0},
+        ReloadCase{"right press", VxNotifyCode::kRButtonDown, 0},
+        ReloadCase{"right click", VxNotifyCode::kRButtonClick, 0}));
 
 // ---- capture taken away mid-press ----
 
@@ -253,7 +252,9 @@ TEST_P(HostMovedSiblings, MovedSiblingsLeaveNoStalePixels) {
     ASSERT_TRUE(dialog.LoadLayoutDocument(
         "<layer width=\"300\" height=\"60\"><body class=\"host_body\">"
         "<linearlayout id=\"70\" pos=\"0,0,300,50\" layout_orientation=\"0\">"
-        "<text id=\"71\" height=\"40\" crbg=\"FF0000\"" + hidden + ">MMMM</text>"
+        "<text id=\"71\" height=\"40\" crbg=\"FF0000\"" +
+        hidden +
+        ">MMMM</text>"
         "<text id=\"72\" width=\"60\" height=\"40\" crbg=\"0000FF\"/>"
         "</linearlayout></body></layer>"));
     HWND hwnd = dialog.Create(nullptr);
@@ -282,7 +283,7 @@ TEST_P(HostMovedSiblings, MovedSiblingsLeaveNoStalePixels) {
     if (blueAfter.left > blueBefore.left) {
         right.right = blueAfter.left;  // uncovered on its left: now the red text's place
     } else {
-        left.left = blueAfter.right;   // uncovered on its right: now white
+        left.left = blueAfter.right;  // uncovered on its right: now white
     }
     const RECT gone = blueAfter.left > blueBefore.left ? right : left;
     const RECT screen = hosttest::ScreenRect(hwnd, gone);

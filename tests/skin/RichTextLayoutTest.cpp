@@ -151,12 +151,12 @@ TEST(RichTextLayoutTest, OffsetsWrapByCountingTheLinesTheyPass) {
         int width;
         int x, y;  // where the text after the offset starts
     } cases[] = {
-        {"<o offset='28'/>a", 100, 40, 0},      // 0x28 = 40: same line
-        {"<o offset='64'/>a", 100, 0, 20},      // 100: the edge, nothing fits after it
-        {"<o offset='65'/>a", 100, 1, 20},      // one pixel past it
-        {"<o offset='1F5'/>a", 100, 1, 100},    // 501: five lines down
-        {"a<o offset='5A'/>b", 100, 0, 20},     // 10 + 90 = 100, b does not fit
-        {"<o offset='50'/>a", 30, 20, 40},      // 80 in a 30-pixel line: two lines
+        {"<o offset='28'/>a", 100, 40, 0},    // 0x28 = 40: same line
+        {"<o offset='64'/>a", 100, 0, 20},    // 100: the edge, nothing fits after it
+        {"<o offset='65'/>a", 100, 1, 20},    // one pixel past it
+        {"<o offset='1F5'/>a", 100, 1, 100},  // 501: five lines down
+        {"a<o offset='5A'/>b", 100, 0, 20},   // 10 + 90 = 100, b does not fit
+        {"<o offset='50'/>a", 30, 20, 40},    // 80 in a 30-pixel line: two lines
     };
     for (const Case& c : cases) {
         const VxRichLayoutResult result = Lay(c.markup, c.width);

@@ -80,4 +80,3 @@ float VxDpiSettings::ChooseScale(const std::vector<double>& rates, int dpi) {
     }
     return 1.0f;
 }
-

@@ -31,7 +31,8 @@ void VxRichFlow::Advance(int dx) {
         // Lines that hold only the offset are as high as the line before;
         // they hold no items, so one record stands for all of them.
         const long long skipped = lines - 2;
-        m_nY = VxSaturateCoord(m_nY + skipped * (static_cast<long long>(m_nLastHeight) + m_nLineGap));
+        m_nY =
+            VxSaturateCoord(m_nY + skipped * (static_cast<long long>(m_nLastHeight) + m_nLineGap));
         CloseLine(m_nLastHeight);
     }
     m_nX = VxSaturateCoord(x - lines * width);
