@@ -9,6 +9,7 @@
 
 #include "skin/richtext/VxRichFlow.h"
 #include "skin/richtext/VxRichTextLayout.h"
+#include "skin/resources/VxXmlText.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                std::string(reinterpret_cast<const char*>(data + 1), size - 1) +
                                "</richtext>";
     TiXmlDocument document;
-    document.Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    VxParseXml(document, markup);  // as the host parses markup it is given
     if (const TiXmlElement* root = document.RootElement()) {
         VxRichLayoutParams params;
         params.rcText = RECT{0, 0, width, 200};

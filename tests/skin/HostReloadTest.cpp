@@ -241,7 +241,6 @@ protected:
     static void SetUpTestSuite() { hosttest::LoadTables(); }
 };
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 TEST_P(HostMovedSiblings, MovedSiblingsLeaveNoStalePixels) {
@@ -287,19 +286,23 @@ TEST_P(HostMovedSiblings, MovedSiblingsLeaveNoStalePixels) {
     }
     const RECT gone = blueAfter.left > blueBefore.left ? right : left;
     const RECT screen = hosttest::ScreenRect(hwnd, gone);
+    const RECT screenAfter = hosttest::ScreenRect(hwnd, blueAfter);
+    const int area = (blueAfter.right - blueAfter.left) * (blueAfter.bottom - blueAfter.top);
     int stale = 0;
+    int drawn = 0;
     const DWORD deadline = ::GetTickCount() + 3000;
     do {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
         ::UpdateWindow(hwnd);
         auto shot = hosttest::Capture(screen);
-        const RECT all{0, 0, screen.right - screen.left, screen.bottom - screen.top};
-        stale = shot->Count(all, kBlue);
-    } while (stale != 0 && ::GetTickCount() < deadline);
+        stale = shot->Count(RECT{0, 0, shot->Width(), shot->Height()}, kBlue);
+        auto now = hosttest::Capture(screenAfter);
+        drawn = now->Count(RECT{0, 0, now->Width(), now->Height()}, kBlue);
+    } while ((stale != 0 || drawn != area) && ::GetTickCount() < deadline);
     EXPECT_EQ(0, stale) << c.label << ": blue left behind where the sibling was";
+    EXPECT_EQ(area, drawn) << c.label << ": the sibling is not drawn at its new place";
     hosttest::Screenshot(std::string("moved_siblings_") + std::to_string(c.change));
-    (void)kRed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, HostMovedSiblings,

@@ -55,7 +55,7 @@ TEST(RichFlowTest, BreaksOffsetsAndSmallerItemsOnTheBottomOfTheirLine) {
 }
 
 // Offsets count the lines they pass: the same places as one line at a time,
-// and a billion lines cost one record instead of a billion.
+// and a billion lines cost two records instead of a billion.
 TEST(RichFlowTest, LargeOffsetsCountTheirLines) {
     RECT a{}, b{};
     VxRichFlow flow(RECT{0, 0, 10, 1000}, 1);
@@ -70,6 +70,7 @@ TEST(RichFlowTest, LargeOffsetsCountTheirLines) {
     RECT c{};
     VxRichFlow narrow(RECT{0, 0, 1, 100}, 0);
     narrow.Place(c, 1, 5);
+    narrow.Advance(0x40000000);  // a billion lines of 5 pixels
     narrow.Advance(0x7FFFFFFF);
     RECT d{};
     narrow.Place(d, 1, 5);

@@ -165,10 +165,11 @@ TEST(RichTextLayoutTest, OffsetsWrapByCountingTheLinesTheyPass) {
         EXPECT_EQ(c.y, result.runs.back().rc.top) << c.markup;
     }
 
-    // 0xFFFFFFFF pixels in a one-pixel line: four billion lines, held at the
-    // coordinates' limit. Walking them one by one took seconds per paint.
+    // 0x40000000 pixels in a one-pixel line are a billion lines, walked one by
+    // one for seconds per paint; 0xFFFFFFFF more are held at the coordinates'
+    // limit.
     const auto start = std::chrono::steady_clock::now();
-    const VxRichLayoutResult huge = Lay("<o offset='FFFFFFFF'/>a<o offset='7FFFFFFF'/>b", 1);
+    const VxRichLayoutResult huge = Lay("<o offset='40000000'/>a<o offset='FFFFFFFF'/>b", 1);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(2u, huge.runs.size());
     EXPECT_GT(huge.runs[0].rc.top, 1 << 20);

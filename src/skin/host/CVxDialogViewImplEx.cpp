@@ -12,6 +12,7 @@
 #include "skin/element/VxState.h"
 #include "skin/host/VxGdiScope.h"
 #include "skin/resources/VxFontPool.h"
+#include "skin/resources/VxXmlText.h"
 #include "skin/richtext/CVxRichText.h"
 #include "skin/richtext/CVxRichText2Wnd.h"
 #include "skin/skins/VxSkinTable.h"
@@ -845,7 +846,7 @@ int CVxDialogViewImplEx::SetRichText(const std::wstring& text) {
     if (!element || !IsRichTextKind(element->GetElementName()))
         return 0;
     TiXmlDocument document;
-    document.Parse(torva::WideToUtf8(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    VxParseXml(document, torva::WideToUtf8(text));
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root)
         return 0;

@@ -79,8 +79,7 @@ std::wstring DecodeSettingsText(const std::string& bytes) {
     const int length = static_cast<int>(bytes.size() - skip);
     if (length <= 0)
         return {};
-    const int count =
-        ::MultiByteToWideChar(codePage, 0, bytes.data() + skip, length, nullptr, 0);
+    const int count = ::MultiByteToWideChar(codePage, 0, bytes.data() + skip, length, nullptr, 0);
     if (count <= 0)
         return {};
     std::wstring text(static_cast<size_t>(count), L'\0');

@@ -93,7 +93,8 @@ int ParseInt(std::wstring_view value) {
         ++i;
     }
     int base = 10;
-    if (i + 1 < value.size() && value[i] == L'0' && (value[i + 1] == L'x' || value[i + 1] == L'X')) {
+    if (i + 1 < value.size() && value[i] == L'0' &&
+        (value[i + 1] == L'x' || value[i + 1] == L'X')) {
         base = 16;
         i += 2;
     }

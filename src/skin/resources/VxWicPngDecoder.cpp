@@ -30,7 +30,7 @@ bool VxWicPngDecoder::EnsureComponents() {
 }
 
 std::unique_ptr<Gdiplus::Bitmap> VxWicPngDecoder::Decode(IStream* stream,
-                                                        unsigned long long maxPixels) {
+                                                         unsigned long long maxPixels) {
     if (!stream || !EnsureComponents())
         return nullptr;
     torva::ComPtr<IWICBitmapDecoder> decoder;

@@ -7,6 +7,7 @@
 #include "base/StringConv.h"
 #include "skin/resources/VxPngPool.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxXmlText.h"
 #include "skin/skins/CVxImageSkin.h"
 #include "skin/skins/CVxJpgSkin.h"
 #include "skin/skins/CVxNormalJPGSkin.h"
@@ -84,7 +85,7 @@ bool VxSkinTable::LoadDocuments(const std::vector<std::string>& documents) {
 
 bool VxSkinTable::LoadDocument(const std::string& document) {
     TiXmlDocument xml;
-    xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    VxParseXml(xml, document);
     if (xml.Error())
         return false;
     const TiXmlElement* root = xml.RootElement();

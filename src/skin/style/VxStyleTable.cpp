@@ -5,6 +5,7 @@
 
 #include "base/StringConv.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxXmlText.h"
 
 namespace {
 std::unique_ptr<VxStyleTable>& Slot() {
@@ -51,7 +52,7 @@ bool VxStyleTable::LoadDocuments(const std::vector<std::string>& documents) {
     bool anyRead = false;
     for (const std::string& document : documents) {
         TiXmlDocument xml;
-        xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        VxParseXml(xml, document);
         if (xml.Error())
             continue;
         const TiXmlElement* root = xml.RootElement();
