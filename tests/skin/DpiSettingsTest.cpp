@@ -4,19 +4,26 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <climits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SkinTestSupport.h"
 #include "common/TestEnv.h"
 #include "skin/resources/VxDpiSettings.h"
+#include "skin/resources/VxScaleMath.h"
 
 using skintest::DebugDpiConfig;
 using skintest::FakeDpiSystem;
 using skintest::ScopedOwnExe;
 
 namespace {
+
+// The eight bytes every PNG file starts with.
+const std::string kPng("\x89PNG\r\n\x1A\n", 8);
 
 struct ScaleCase {
     const wchar_t* rates;
@@ -229,7 +236,7 @@ protected:
 TEST_P(ScaledImage, ExactRateElseTheNearestCloserThanUnscaled) {
     const ImageCase& c = GetParam();
     for (const wchar_t* rate : c.files) {
-        std::string content = "image ";
+        std::string content = kPng + "image ";
         for (const wchar_t* p = rate; *p; ++p) content += static_cast<char>(*p);
         ASSERT_TRUE(testenv::WriteFileBytes(FileFor(rate), content));
     }
@@ -242,7 +249,7 @@ TEST_P(ScaledImage, ExactRateElseTheNearestCloserThanUnscaled) {
     EXPECT_FLOAT_EQ(c.scale, scale) << c.label;
     wchar_t expected[16];
     swprintf(expected, 16, L"%.1f", c.scale);
-    std::string content = "image ";
+    std::string content = kPng + "image ";
     for (const wchar_t* p = expected; *p; ++p) content += static_cast<char>(*p);
     EXPECT_EQ(content, bytes) << c.label;
 }
@@ -273,7 +280,7 @@ TEST_F(DpiSettingsTest, UnreadableExactFileCountsAsNotFound) {
         ::CreateDirectoryW(dir.c_str(), nullptr);
     }
     const std::wstring path = dir + L"\\7_1.5.png";
-    ASSERT_TRUE(testenv::WriteFileBytes(path, "locked"));
+    ASSERT_TRUE(testenv::WriteFileBytes(path, kPng + "locked"));
     HANDLE lock = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, lock);
@@ -283,7 +290,201 @@ TEST_F(DpiSettingsTest, UnreadableExactFileCountsAsNotFound) {
     EXPECT_FALSE(settings.FindScaledImage(7, bytes, scale));
     ::CloseHandle(lock);
     EXPECT_TRUE(settings.FindScaledImage(7, bytes, scale));
-    EXPECT_EQ("locked", bytes);
+    EXPECT_EQ(kPng + "locked", bytes);
+}
+
+// ---- hostile files beside the executable ----
+
+std::wstring MakeDirs(std::wstring dir, std::initializer_list<const wchar_t*> parts) {
+    for (const wchar_t* part : parts) {
+        dir += L"\\";
+        dir += part;
+        ::CreateDirectoryW(dir.c_str(), nullptr);
+    }
+    return dir;
+}
+
+TEST_F(DpiSettingsTest, OversizedSettingsFileCountsAsAbsent) {
+    MakeDirs(m_exe.Dir(), {L"ressrc", L"chs"});
+    const std::string keys = "[basesetting]\r\ndebug=1\r\ndebugdpi=144\r\n";
+    ASSERT_TRUE(testenv::WriteFileBytes(VxDpiSettings::SettingsFilePath(), keys));
+    EXPECT_EQ(1, VxDpiSettings::ReadConfig(VxDpiSettings::SettingsFilePath()).nDebug);
+    // The same keys followed by 5 MiB of comment lines.
+    std::string big = keys;
+    const std::string filler = ";" + std::string(1022, 'x') + "\n";
+    while (big.size() < 5u * 1024 * 1024) big += filler;
+    ASSERT_TRUE(testenv::WriteFileBytes(VxDpiSettings::SettingsFilePath(), big));
+    const VxDpiConfig config = VxDpiSettings::ReadConfig(VxDpiSettings::SettingsFilePath());
+    EXPECT_EQ(0, config.nDebug) << "a file over the cap is read as if it were absent";
+    EXPECT_EQ(96, config.nDebugDpi);
+}
+
+struct ProfileCase {
+    const char* label;
+    const wchar_t* text;
+    int nDebug;
+    int nDebugDpi;
+    const wchar_t* rates;
+};
+
+class SettingsText : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(SettingsText, ReadLikeTheProfileFunctionsAndHeldToSaneRanges) {
+    const ProfileCase& c = GetParam();
+    const VxDpiConfig config = VxDpiSettings::ParseConfig(c.text);
+    EXPECT_EQ(c.nDebug, config.nDebug) << c.label;
+    EXPECT_EQ(c.nDebugDpi, config.nDebugDpi) << c.label;
+    EXPECT_EQ(std::wstring(c.rates), config.strSupportRate) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsText,
+    ::testing::Values(ProfileCase{"plain",
+                                  L"[basesetting]\ndebug=1\ndebugdpi=120\nsupportrate=1.0|1.5", 1,
+                                  120, L"1.0|1.5"},
+                      ProfileCase{"case, blanks and quotes",
+                                  L" [BaseSetting] \r\n DEBUG = 2 \r\nsupportrate=\"1.2\"", 2, 96,
+                                  L"1.2"},
+                      ProfileCase{"other section", L"[other]\ndebug=1\n[basesetting]\ndebugdpi=144",
+                                  0, 144, L"1.0|1.2|1.5"},
+                      ProfileCase{"first section and key win",
+                                  L"[basesetting]\ndebug=3\ndebug=4\n[basesetting]\ndebugdpi=144",
+                                  3, 96, L"1.0|1.2|1.5"},
+                      ProfileCase{"numbers stop at junk", L"[basesetting]\ndebug=7x\ndebugdpi=0x90",
+                                  7, 144, L"1.0|1.2|1.5"},
+                      ProfileCase{"huge debug DPI held", L"[basesetting]\ndebugdpi=99999999999999",
+                                  0, 480, L"1.0|1.2|1.5"},
+                      ProfileCase{"negative debug DPI held", L"[basesetting]\ndebugdpi=-2147483648",
+                                  0, 24, L"1.0|1.2|1.5"},
+                      ProfileCase{"no section", L"debug=1", 0, 96, L"1.0|1.2|1.5"}));
+
+TEST_F(DpiSettingsTest, HostileRatesAndDebugDpiStayInRange) {
+    // Unchecked, this scaled by twenty million: 680 became 13.6 billion.
+    VxDpiConfig config = DebugDpiConfig(2000000000, L"dpitest", L"1.0|nan|inf|20000000");
+    VxDpiSettings settings(config, m_fake.Make());
+    EXPECT_EQ(480, settings.GetDpi());
+    EXPECT_FLOAT_EQ(5.0f, settings.GetScale());
+    EXPECT_EQ(3400, settings.ScaleIfEnabled(680));
+    EXPECT_EQ(kVxMaxScaledCoord, settings.ScaleIfEnabled(INT_MAX));
+    EXPECT_EQ(-kVxMaxScaledCoord, settings.ScaleIfEnabled(INT_MIN));
+    EXPECT_EQ(-kVxMaxScaledCoord, settings.ScaleFontHeight(INT_MIN, true));
+    EXPECT_EQ((std::vector<double>{1.0, 0.0, 5.0, 5.0}), settings.GetSupportRates());
+}
+
+TEST_F(DpiSettingsTest, OnlyPngPicturesUpToTheCapAreTaken) {
+    const std::wstring dir =
+        MakeDirs(m_exe.Dir(), {L"ressrc", L"chs", L"dpiimg", L"1.5", L"dpitest"});
+    const std::wstring path = dir + L"\\9_1.5.png";
+    VxDpiSettings settings(DebugDpiConfig(144, L"dpitest"), m_fake.Make());
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"PNG", kPng + "rest", true},
+        {"GIF", "GIF89a" + std::string(40, '\0'), false},
+        {"enhanced metafile", std::string("\x01\0\0\0", 4) + std::string(80, ' ') + " EMF", false},
+        {"signature alone", kPng, false},
+        {"PNG over 4 MiB", kPng + std::string(4u * 1024 * 1024, 'p'), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testenv::WriteFileBytes(path, c.bytes)) << c.label;
+        std::string bytes;
+        float scale = 0.0f;
+        EXPECT_EQ(c.taken, settings.FindScaledImage(9, bytes, scale)) << c.label;
+        EXPECT_EQ(c.taken ? c.bytes : std::string(), bytes) << c.label;
+    }
+}
+
+// Another program's window of the hidden window's class: started as a copy of
+// this test program that makes the window and waits.
+constexpr wchar_t kForeignClassVar[] = L"TORVA_DPI_FOREIGN_CLASS";
+
+TEST(DpiForeignWindow, HelperProcessMakesAWindowOfTheClass) {
+    wchar_t className[128] = {};
+    if (!::GetEnvironmentVariableW(kForeignClassVar, className, 128))
+        GTEST_SKIP() << "runs only as the helper of ForeignWindowIsNotOurs";
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    ASSERT_NE(0, ::RegisterClassExW(&wc));
+    HWND window = ::CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    // Told that it is there by the ready event; ended by the parent.
+    HANDLE ready =
+        ::OpenEventW(EVENT_MODIFY_STATE, FALSE, (std::wstring(className) + L"_ready").c_str());
+    ASSERT_NE(nullptr, ready);
+    ::SetEvent(ready);
+    ::CloseHandle(ready);
+    ::Sleep(60000);
+}
+
+TEST(DpiForeignWindow, ForeignWindowOfTheClassIsNotOurs) {
+    const std::wstring className =
+        L"foreign" + std::to_wstring(::GetCurrentProcessId()) + L"_hiddenDpiAwarenessWindow";
+    HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, (className + L"_ready").c_str());
+    ASSERT_NE(nullptr, ready);
+    wchar_t exe[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring command =
+        L"\"" + std::wstring(exe) +
+        L"\" --gtest_filter=DpiForeignWindow.HelperProcessMakesAWindowOfTheClass";
+    ::SetEnvironmentVariableW(kForeignClassVar, className.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &process);
+    ::SetEnvironmentVariableW(kForeignClassVar, nullptr);
+    ASSERT_TRUE(started);
+    const DWORD waited = ::WaitForSingleObject(ready, 30000);
+    EXPECT_EQ(WAIT_OBJECT_0, waited) << "the helper never made its window";
+    if (waited == WAIT_OBJECT_0) {
+        EXPECT_NE(nullptr, ::FindWindowW(className.c_str(), nullptr)) << "the window exists";
+        const VxDpiSystem real = VxDpiSystem::Real();
+        EXPECT_FALSE(real.HiddenWindowExists(className.c_str()))
+            << "another process's window is taken for ours";
+        EXPECT_EQ(96, real.MeasureWindowDpi(className.c_str(), 1));
+    }
+    ::TerminateProcess(process.hProcess, 0);
+    ::WaitForSingleObject(process.hProcess, 10000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(ready);
+}
+
+// Two threads asking for the process-wide settings at once get one object;
+// the settings file read by each widens the race.
+TEST(DpiSettingsRace, TwoThreadsGetOneInitialisedObject) {
+    for (int round = 0; round < 8; ++round) {
+        const std::wstring name = L"race" + std::to_wstring(round);
+        ScopedOwnExe exe(name);
+        MakeDirs(exe.Dir(), {L"ressrc", L"chs"});
+        ASSERT_TRUE(
+            testenv::WriteFileBytes(VxDpiSettings::SettingsFilePath(),
+                                    "[basesetting]\r\ndebug=1\r\ndebugdpi=144\r\nsupportprocess=" +
+                                        std::string(name.begin(), name.end()) + "\r\n"));
+        VxDpiSettings::SetInstance(nullptr);
+        std::atomic<int> waiting{2};
+        VxDpiSettings* got[2] = {};
+        auto ask = [&](int i) {
+            --waiting;
+            while (waiting.load() > 0) {
+            }
+            got[i] = &VxDpiSettings::Instance();
+        };
+        std::thread first(ask, 0);
+        std::thread second(ask, 1);
+        first.join();
+        second.join();
+        EXPECT_EQ(got[0], got[1]) << "round " << round;
+        EXPECT_EQ(got[0], &VxDpiSettings::Instance()) << "the loser's object was destroyed";
+        EXPECT_FLOAT_EQ(1.5f, got[0]->GetScale());
+    }
+    VxDpiSettings::SetInstance(nullptr);
 }
 
 // Drawings embedded for a rate (resource type PNG150) serve a scaled screen

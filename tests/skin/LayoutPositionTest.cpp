@@ -7,6 +7,7 @@
 #include <string>
 
 #include "skin/layout/VxPosition.h"
+#include "skin/resources/VxScaleMath.h"
 
 namespace {
 
@@ -129,6 +130,19 @@ TEST(Position, ResolveTable) {
         EXPECT_EQ(c.expected, VxPosition::Resolve(c.item, c.nearEdge, c.farEdge))
             << c.item.bCenter << c.item.bMinus << c.item.nValue;
     }
+}
+
+// Found by the fuzz target: numbers near the int's end overflowed in the w/h
+// additions. Each number is held to the coordinate range first.
+TEST(Position, HugeNumbersAreHeldToTheCoordinateRange) {
+    VxPosition pos;
+    pos.Parse("2000000000,2000000000,w2000000000,h2000000000");
+    ASSERT_TRUE(pos.IsRect());
+    EXPECT_EQ(kVxMaxScaledCoord, pos.Item(0).nValue);
+    EXPECT_EQ(2 * kVxMaxScaledCoord, pos.Item(2).nValue) << "added, not wrapped round";
+    EXPECT_EQ(2 * kVxMaxScaledCoord, pos.Item(3).nValue);
+    const SIZE size = pos.RectSize(680, 476);
+    EXPECT_EQ(kVxMaxScaledCoord, size.cx);
 }
 
 }  // namespace

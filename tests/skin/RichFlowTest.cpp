@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <vector>
 
 #include "skin/richtext/VxRichFlow.h"
@@ -51,6 +52,33 @@ TEST(RichFlowTest, BreaksOffsetsAndSmallerItemsOnTheBottomOfTheirLine) {
     EXPECT_EQ(16 + 2 + 12 + 2 + 12 + 2, c.top);
     EXPECT_EQ(0, d.left);
     EXPECT_EQ(c.bottom + 2, d.top);
+}
+
+// Offsets count the lines they pass: the same places as one line at a time,
+// and a billion lines cost two records instead of a billion.
+TEST(RichFlowTest, LargeOffsetsCountTheirLines) {
+    RECT a{}, b{};
+    VxRichFlow flow(RECT{0, 0, 10, 1000}, 1);
+    flow.Place(a, 4, 6);
+    flow.Advance(35);  // 39: past the edge three times, 9 into the fourth line
+    flow.Place(b, 1, 6);
+    flow.Finish(0);
+    EXPECT_EQ(9, b.left);
+    EXPECT_EQ(3 * (6 + 1), b.top) << "each passed line is as high as the first";
+
+    const auto start = std::chrono::steady_clock::now();
+    RECT c{};
+    VxRichFlow narrow(RECT{0, 0, 1, 100}, 0);
+    narrow.Place(c, 1, 5);
+    narrow.Advance(0x40000000);  // a billion lines of 5 pixels
+    narrow.Advance(0x7FFFFFFF);
+    RECT d{};
+    narrow.Place(d, 1, 5);
+    narrow.Finish(0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(d.top, 1 << 20);
+    EXPECT_LE(d.top, 1 << 25) << "saturated, never wrapped round";
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,42 @@ TEST(RichTextLayoutTest, InlineImagesOnlyInTheExtendedControl) {
     const VxRichLayoutResult without = Lay("<img src='5'/>a", 100, false);
     EXPECT_TRUE(without.images.empty());
     EXPECT_EQ(0, without.runs[0].rc.left);
+}
+
+// An offset passing the right edge goes on from the left of the lines below;
+// the lines passed are counted, so a huge offset in a narrow control takes no
+// longer than a small one.
+TEST(RichTextLayoutTest, OffsetsWrapByCountingTheLinesTheyPass) {
+    struct Case {
+        const char* markup;
+        int width;
+        int x, y;  // where the text after the offset starts
+    } cases[] = {
+        {"<o offset='28'/>a", 100, 40, 0},    // 0x28 = 40: same line
+        {"<o offset='64'/>a", 100, 0, 20},    // 100: the edge, nothing fits after it
+        {"<o offset='65'/>a", 100, 1, 20},    // one pixel past it
+        {"<o offset='1F5'/>a", 100, 1, 100},  // 501: five lines down
+        {"a<o offset='5A'/>b", 100, 0, 20},   // 10 + 90 = 100, b does not fit
+        {"<o offset='50'/>a", 30, 20, 40},    // 80 in a 30-pixel line: two lines
+    };
+    for (const Case& c : cases) {
+        const VxRichLayoutResult result = Lay(c.markup, c.width);
+        ASSERT_FALSE(result.runs.empty()) << c.markup;
+        EXPECT_EQ(c.x, result.runs.back().rc.left) << c.markup;
+        EXPECT_EQ(c.y, result.runs.back().rc.top) << c.markup;
+    }
+
+    // 0x40000000 pixels in a one-pixel line are a billion lines, walked one by
+    // one for seconds per paint; 0xFFFFFFFF more are held at the coordinates'
+    // limit.
+    const auto start = std::chrono::steady_clock::now();
+    const VxRichLayoutResult huge = Lay("<o offset='40000000'/>a<o offset='FFFFFFFF'/>b", 1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(2u, huge.runs.size());
+    EXPECT_GT(huge.runs[0].rc.top, 1 << 20);
+    EXPECT_LE(huge.runs[1].rc.top, 1 << 25) << "saturated, never wrapped round";
+    EXPECT_GE(huge.runs[1].rc.top, huge.runs[0].rc.top);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
 }  // namespace

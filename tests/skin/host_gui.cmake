@@ -6,7 +6,8 @@ if(NOT TARGET torva_skin OR NOT COMMAND torva_skin_rc)
   return()  # the skin layer or its resource wiring is not part of this tree
 endif()
 torva_add_gtest(NAME skin_host_gui
-  SOURCES HostWindowTest.cpp HostOperationsTest.cpp FocusAccessTest.cpp HostTestSupport.cpp SkinTreeSupport.cpp
+  SOURCES HostWindowTest.cpp HostOperationsTest.cpp HostReloadTest.cpp FocusAccessTest.cpp
+          HostTestSupport.cpp SkinTreeSupport.cpp
           data/skin_host.rc
   LIBS torva_skin
   LABELS gui)

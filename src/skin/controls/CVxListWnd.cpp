@@ -59,11 +59,11 @@ bool CVxListWnd::ShowsScrollBar() const {
 
 void CVxListWnd::PositionChild(CVxWindow*) {
     // Rows depend on the rows above them: place them all again.
-    RelayoutChildren();
+    RelayoutAndRedrawMoved();
 }
 
 void CVxListWnd::OnChildChanged(CVxWindow*, std::string_view) {
-    RelayoutChildren();
+    RelayoutAndRedrawMoved();
 }
 
 void CVxListWnd::RelayoutChildren() {

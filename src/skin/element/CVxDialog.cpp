@@ -5,6 +5,7 @@
 
 #include "base/StringConv.h"
 #include "skin/element/VxElementFactory.h"
+#include "skin/element/VxHandleRegistry.h"
 #include "skin/element/VxState.h"
 #include "skin/style/VxStyle.h"
 
@@ -164,11 +165,17 @@ bool CVxDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
             *pResult = 0;
         return true;
     }
+    const VxHandle self = GetHandle();
     const bool bHandled = CVxWindow::ProcessMessage(message, wParam, lParam, pResult);
     if (message == WM_MOUSEMOVE) {
         const POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        for (auto& child : m_children) {
-            if (child->GetState() & VxState::kInvisible)
+        // A child's notification can reach a handler that reloads the layout,
+        // destroying children or this container: walk a copy of the handles.
+        for (const VxHandle handle : ChildHandles()) {
+            if (ResolveHandle(self) == nullptr)
+                break;
+            CVxWindow* child = ResolveHandle(handle);
+            if (child == nullptr || (child->GetState() & VxState::kInvisible))
                 continue;
             if (!::PtInRect(&child->GetRect(), pt))
                 continue;
@@ -180,6 +187,47 @@ bool CVxDialog::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 void CVxDialog::HostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const VxHandle self = GetHandle();
     CVxWindow::HostMessage(message, wParam, lParam);
-    for (auto& child : m_children) child->HostMessage(message, wParam, lParam);
+    // Hosted real windows may notify their owner from here, like mouse moves.
+    for (const VxHandle handle : ChildHandles()) {
+        if (ResolveHandle(self) == nullptr)
+            break;
+        if (CVxWindow* child = ResolveHandle(handle))
+            child->HostMessage(message, wParam, lParam);
+    }
+}
+
+void CVxDialog::RelayoutAndRedrawMoved() {
+    struct Place {
+        VxHandle handle;
+        RECT rc;
+        bool bShown;
+    };
+    std::vector<Place> before;
+    before.reserve(m_children.size());
+    for (const auto& child : m_children) {
+        before.push_back(Place{child->GetHandle(), child->GetRect(),
+                               (child->GetState() & VxState::kInvisible) == 0});
+    }
+    RelayoutChildren();
+    for (const Place& place : before) {
+        const CVxWindow* child = ResolveHandle(place.handle);
+        if (child == nullptr)
+            continue;
+        const bool bShown = (child->GetState() & VxState::kInvisible) == 0;
+        if (bShown == place.bShown && ::EqualRect(&place.rc, &child->GetRect()))
+            continue;
+        if (place.bShown)
+            InvalidateArea(place.rc);
+        if (bShown)
+            InvalidateArea(child->GetRect());
+    }
+}
+
+std::vector<VxHandle> CVxDialog::ChildHandles() const {
+    std::vector<VxHandle> handles;
+    handles.reserve(m_children.size());
+    for (const auto& child : m_children) handles.push_back(child->GetHandle());
+    return handles;
 }

@@ -66,6 +66,12 @@ protected:
     // Rectangle the children are positioned in: ours made smaller by the
     // style's margins.
     RECT AvailableRect() const;
+    // Positions every child again and asks the host to redraw each child whose
+    // place or visibility changed, at its old and at its new place: a change
+    // of one child in a flow moves its siblings too.
+    void RelayoutAndRedrawMoved();
+    // The children's handles, for walks during which handlers may destroy them.
+    std::vector<VxHandle> ChildHandles() const;
     // Paints the visible children first to last with the device context
     // prepared with this container's font and colours.
     virtual void PaintChildren(HDC hdc, HRGN hrgnUpdate);

@@ -409,13 +409,17 @@ LRESULT CVxWindow::SendNotify(UINT code, const char* elementName, UINT detail) c
 }
 
 void CVxWindow::Invalidate() const {
+    InvalidateArea(m_rc);
+}
+
+void CVxWindow::InvalidateArea(const RECT& rc) const {
     if (m_hContainer == nullptr)
         return;
     VxNotifyRedraw redraw = {};
     redraw.hdr.hwndFrom = m_hContainer;
     redraw.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hContainer));
     redraw.hdr.code = VxNotifyCode::kRedrawRect;
-    redraw.rc = m_rc;
+    redraw.rc = rc;
     ::SendMessageW(m_hContainer, WM_NOTIFY, m_nId, reinterpret_cast<LPARAM>(&redraw));
 }
 

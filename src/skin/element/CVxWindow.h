@@ -129,6 +129,8 @@ public:
     LRESULT SendNotify(UINT code, const char* elementName, UINT detail = 0) const;
     // Asks the host to redraw this element's rectangle (code kRedrawRect).
     void Invalidate() const;
+    // The same for any rectangle, such as the place an element has just left.
+    void InvalidateArea(const RECT& rc) const;
 
 protected:
     // The element's content: by default its text through the text painter.

@@ -54,11 +54,11 @@ void VxLinearLayout::PositionChild(CVxWindow* child) {
         return;
     }
     // A child in the flow moves its neighbours too.
-    RelayoutChildren();
+    RelayoutAndRedrawMoved();
 }
 
 void VxLinearLayout::OnChildChanged(CVxWindow*, std::string_view) {
-    RelayoutChildren();
+    RelayoutAndRedrawMoved();
 }
 
 void VxLinearLayout::PaintChildren(HDC hdc, HRGN hrgnUpdate) {

@@ -13,6 +13,7 @@
 #include "skin/element/VxState.h"
 #include "skin/host/VxGdiScope.h"
 #include "skin/resources/VxFontPool.h"
+#include "skin/resources/VxXmlText.h"
 #include "skin/richtext/CVxRichText.h"
 #include "skin/richtext/CVxRichText2Wnd.h"
 #include "skin/skins/VxSkinTable.h"
@@ -431,6 +432,14 @@ bool CVxDialogViewImplEx::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM
         case WM_MOUSELEAVE:
             m_mouse.OnMouseLeave();
             return true;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != m_hWnd)
+                m_mouse.OnCaptureLost();
+            return true;
+        case WM_CANCELMODE:
+            // The default handling then releases the capture.
+            m_mouse.OnCaptureLost();
+            return false;
         case WM_MOUSEWHEEL:
             m_mouse.OnMouseWheel(wParam, lParam);
             return true;
@@ -931,7 +940,7 @@ int CVxDialogViewImplEx::SetRichText(const std::wstring& text) {
     if (!element || !IsRichTextKind(element->GetElementName()))
         return 0;
     TiXmlDocument document;
-    document.Parse(torva::WideToUtf8(text).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    VxParseXml(document, torva::WideToUtf8(text));
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root)
         return 0;

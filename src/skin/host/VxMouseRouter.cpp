@@ -1,6 +1,7 @@
 #include "skin/host/VxMouseRouter.h"
 
 #include <cstring>
+#include <string>
 
 #include "skin/controls/VxMouseParams.h"
 #include "skin/element/CVxWindow.h"
@@ -56,15 +57,21 @@ void VxMouseRouter::Unhover(CVxWindow* element) {
     ChangeAndRedraw(element, 0, VxState::kHover);
 }
 
+// Every element message and notification below can reach an owner's handler
+// that reloads the layout: elements are found again by handle after each.
 void VxMouseRouter::SetHovered(CVxWindow* element) {
+    const VxHandle handle = element ? element->GetHandle() : 0;
     if (CVxWindow* old = ResolveHandle(m_nHovered)) {
         m_nHovered = 0;
         ChangeAndRedraw(old, 0, VxState::kHover);
+        const UINT id = old->GetId();
+        const char* name = old->GetElementName();
         LRESULT result = 0;
         old->ProcessMessage(WM_MOUSELEAVE, 0, 0, &result);
-        m_site.SiteNotify(VxNotifyCode::kMouseLeave, old->GetId(), old->GetElementName());
+        m_site.SiteNotify(VxNotifyCode::kMouseLeave, id, name);
+        element = ResolveHandle(handle);
     }
-    m_nHovered = element ? element->GetHandle() : 0;
+    m_nHovered = element ? handle : 0;
     if (!element)
         return;
     if (!element->IsDisabled())
@@ -167,17 +174,18 @@ void VxMouseRouter::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
     const bool bOver = m_site.SiteHitTest(VxMouseX(lParam), VxMouseY(lParam)) == handle;
     if (!bOver) {
         ChangeAndRedraw(pressed, 0, VxState::kHover);
+        const UINT id = pressed->GetId();
+        const char* name = pressed->GetElementName();
         pressed->ProcessMessage(WM_MOUSELEAVE, 0, 0, &result);
         if (m_nHovered == handle)
             m_nHovered = 0;
-        if (pressed->GetId()) {
-            m_site.SiteNotify(VxNotifyCode::kMouseLeave, pressed->GetId(),
-                              pressed->GetElementName());
-        }
+        if (id)
+            m_site.SiteNotify(VxNotifyCode::kMouseLeave, id, name);
         return;
     }
     if (!pressed->GetHref().empty()) {
-        m_site.SiteOpenLink(pressed->GetHref());
+        const std::wstring href = pressed->GetHref();
+        m_site.SiteOpenLink(href);
     } else if (pressed->GetId()) {
         m_site.SiteNotify(VxNotifyCode::kCommand, pressed->GetId(), pressed->GetElementName());
     }
@@ -217,10 +225,11 @@ void VxMouseRouter::OnRButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 void VxMouseRouter::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
-    if (::GetCapture() == m_site.SiteWindow() && !m_bCaptured)
-        ::ReleaseCapture();
+    // Taken before the capture goes: releasing it reports a lost capture.
     const VxHandle handle = m_nRightPressed;
     m_nRightPressed = 0;
+    if (::GetCapture() == m_site.SiteWindow() && !m_bCaptured)
+        ::ReleaseCapture();
     CVxWindow* pressed = ResolveHandle(handle);
     if (!pressed)
         return;
@@ -235,30 +244,47 @@ void VxMouseRouter::OnRButtonUp(WPARAM wParam, LPARAM lParam) {
 
 void VxMouseRouter::OnMouseLeave() {
     m_bTracking = false;
+    const VxHandle hoveredHandle = m_nHovered;
+    const VxHandle pressedHandle = m_nPressed;
+    m_nHovered = 0;
+    m_nPressed = 0;
     LRESULT result = 0;
     UINT id = 0;
     const char* name = "";
-    if (CVxWindow* hovered = ResolveHandle(m_nHovered)) {
+    if (CVxWindow* hovered = ResolveHandle(hoveredHandle)) {
         ChangeAndRedraw(hovered, 0, VxState::kHover);
-        hovered->ProcessMessage(WM_MOUSELEAVE, 0, 0, &result);
         id = hovered->GetId();
         name = hovered->GetElementName();
+        hovered->ProcessMessage(WM_MOUSELEAVE, 0, 0, &result);
     }
-    if (CVxWindow* pressed = ResolveHandle(m_nPressed)) {
+    if (CVxWindow* pressed = ResolveHandle(pressedHandle)) {
         ChangeAndRedraw(pressed, 0, VxState::kPushed);
         id = pressed->GetId();
         name = pressed->GetElementName();
     }
-    m_nHovered = 0;
-    m_nPressed = 0;
     m_site.SiteNotify(VxNotifyCode::kMouseLeave, id, name);
+}
+
+void VxMouseRouter::OnCaptureLost() {
+    const bool bCaptured = m_bCaptured;
+    m_bCaptured = false;
+    const VxHandle pressed = m_nPressed;
+    if (!bCaptured && !m_nRightPressed)
+        return;
+    // Taken away mid-press (a message box, a task switch): no release will
+    // come, so the press ends here and the next one is taken again.
+    m_nPressed = 0;
+    m_nRightPressed = 0;
+    if (CVxWindow* element = ResolveHandle(pressed))
+        ChangeAndRedraw(element, 0, VxState::kPushed);
 }
 
 void VxMouseRouter::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
     // The hovered element first, then its containers, so that a row's text
     // still scrolls the list it sits in.
-    for (CVxWindow* element = ResolveHandle(m_nHovered); element;
-         element = element->ParentElement()) {
+    VxHandle handle = m_nHovered;
+    while (CVxWindow* element = ResolveHandle(handle)) {
+        handle = element->GetParentHandle();
         LRESULT result = 0;
         if (element->ProcessMessage(WM_MOUSEWHEEL, wParam, lParam, &result))
             break;

@@ -22,6 +22,9 @@ public:
     void OnRButtonDown(WPARAM wParam, LPARAM lParam);
     void OnRButtonUp(WPARAM wParam, LPARAM lParam);
     void OnMouseLeave();
+    // WM_CAPTURECHANGED to another window, WM_CANCELMODE: the press ends
+    // without a release.
+    void OnCaptureLost();
     // WM_MOUSEWHEEL goes to the hovered element.
     void OnMouseWheel(WPARAM wParam, LPARAM lParam);
 

@@ -11,6 +11,7 @@
 #include "skin/layout/VxWindowLayout.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxXmlText.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::unique_ptr<CVxDialog> VxLayout::LoadSection(const TiXmlElement* section,
 bool VxLayout::Load(std::string_view document, IVxControlCreator* creator) {
     Clear();
     TiXmlDocument xml;
-    xml.Parse(std::string(document).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    VxParseXml(xml, document);
     if (xml.Error())
         return false;
     const TiXmlElement* root = xml.RootElement();

@@ -1,6 +1,9 @@
 #include "skin/layout/VxPosition.h"
 
+#include <algorithm>
+
 #include "base/StringConv.h"
+#include "skin/resources/VxScaleMath.h"
 
 namespace {
 
@@ -24,7 +27,10 @@ VxPosItem ParseItem(std::string_view item, bool* pbWidth, bool* pbHeight) {
         *pbHeight = true;
         ++i;
     }
-    result.nValue = torva::LeadingInt(item.substr(i));
+    // Held to the coordinate range, so that the w/h additions, the scale and
+    // the edges a position is resolved against cannot overflow.
+    result.nValue =
+        std::clamp(torva::LeadingInt(item.substr(i)), -kVxMaxScaledCoord, kVxMaxScaledCoord);
     return result;
 }
 

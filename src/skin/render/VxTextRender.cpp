@@ -10,6 +10,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include "base/SystemLibrary.h"
 #include "base/UniqueAny.h"
 #include "skin/render/VxDcScope.h"
 #include "skin/resources/VxPngPool.h"
@@ -21,7 +22,9 @@ using DrawShadowTextFn = int(WINAPI*)(HDC, LPCWSTR, UINT, RECT*, DWORD, COLORREF
 
 DrawShadowTextFn ShadowFunction() {
     // Looked up once; the library stays loaded for the life of the process.
-    static torva::unique_hmodule s_comctl(::LoadLibraryW(L"comctl32.dll"));
+    // From the system folder only, like every other load: the executable's
+    // own folder is usually a downloads folder.
+    static torva::unique_hmodule s_comctl(torva::LoadSystemLibrary(L"comctl32.dll"));
     static DrawShadowTextFn s_fn =
         s_comctl ? reinterpret_cast<DrawShadowTextFn>(
                        reinterpret_cast<void*>(::GetProcAddress(s_comctl.get(), "DrawShadowText")))

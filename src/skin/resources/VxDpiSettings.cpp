@@ -2,42 +2,41 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <mutex>
 
 #include "base/DeploySettings.h"
 #include "base/ModulePath.h"
 #include "base/SystemLibrary.h"
 #include "base/UniqueAny.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxScaleMath.h"
 
 namespace {
 
-constexpr wchar_t kSection[] = L"basesetting";
+std::mutex g_slotMutex;
 const DPI_AWARENESS_CONTEXT kPerMonitorV2 = reinterpret_cast<DPI_AWARENESS_CONTEXT>(-4);
-constexpr size_t kProfileTextMax = 260;
 
 std::unique_ptr<VxDpiSettings>& Slot() {
     static std::unique_ptr<VxDpiSettings> settings;
     return settings;
 }
 
-std::wstring ReadProfileText(const std::wstring& ini, const wchar_t* key, const wchar_t* fallback) {
-    wchar_t buffer[kProfileTextMax + 1] = {};
-    ::GetPrivateProfileStringW(kSection, key, fallback, buffer, kProfileTextMax + 1, ini.c_str());
-    return buffer;
-}
-
-int ReadProfileInt(const std::wstring& ini, const wchar_t* key, int fallback) {
-    return static_cast<int>(::GetPrivateProfileIntW(kSection, key, fallback, ini.c_str()));
-}
+// Files beside the executable come from wherever the download landed: one
+// larger than this is taken for absent rather than read into memory.
+constexpr LONGLONG kMaxBesideFileBytes = 4 * 1024 * 1024;
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    bytes.clear();
     torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF)
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        size.QuadPart > kMaxBesideFileBytes)
         return false;
     bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
     size_t done = 0;
@@ -45,11 +44,54 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
         DWORD read = 0;
         if (!::ReadFile(file.get(), &bytes[done], static_cast<DWORD>(bytes.size() - done), &read,
                         nullptr) ||
-            read == 0)
+            read == 0) {
+            bytes.clear();
             return false;
+        }
         done += read;
     }
+    // A file that grew since its size was taken is not read past the cap.
+    char extra = 0;
+    DWORD read = 0;
+    if (::ReadFile(file.get(), &extra, 1, &read, nullptr) && read != 0) {
+        bytes.clear();
+        return false;
+    }
     return true;
+}
+
+// The settings file as wide text: UTF-16 or UTF-8 by their byte-order marks,
+// the ANSI code page otherwise, as the profile functions read it.
+std::wstring DecodeSettingsText(const std::string& bytes) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        std::wstring text((bytes.size() - 2) / 2, L'\0');
+        for (size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
+                                           static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+        }
+        return text;
+    }
+    UINT codePage = CP_ACP;
+    size_t skip = 0;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        codePage = CP_UTF8;
+        skip = 3;
+    }
+    const int length = static_cast<int>(bytes.size() - skip);
+    if (length <= 0)
+        return {};
+    const int count = ::MultiByteToWideChar(codePage, 0, bytes.data() + skip, length, nullptr, 0);
+    if (count <= 0)
+        return {};
+    std::wstring text(static_cast<size_t>(count), L'\0');
+    ::MultiByteToWideChar(codePage, 0, bytes.data() + skip, length, &text[0], count);
+    return text;
+}
+
+bool IsPng(const std::string& bytes) {
+    return bytes.size() > sizeof(kPngSignature) &&
+           std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) == 0;
 }
 
 bool FileExists(const std::wstring& path) {
@@ -72,17 +114,26 @@ VxDpiSettings::VxDpiSettings()
     : VxDpiSettings(ReadConfig(SettingsFilePath(), DeployedDefaults()), VxDpiSystem::Real()) {}
 
 VxDpiSettings::VxDpiSettings(const VxDpiConfig& config, VxDpiSystem system)
-    : m_config(config), m_system(std::move(system)) {}
+    : m_config(Sanitise(config)), m_system(std::move(system)) {}
 
 VxDpiSettings& VxDpiSettings::Instance() {
-    auto& slot = Slot();
-    if (!slot)
-        slot = std::make_unique<VxDpiSettings>();
-    slot->Initialise();
-    return *slot;
+    VxDpiSettings* settings = nullptr;
+    {
+        // Created once even when two threads ask first at the same time.
+        std::lock_guard<std::mutex> lock(g_slotMutex);
+        auto& slot = Slot();
+        if (!slot)
+            slot = std::make_unique<VxDpiSettings>();
+        settings = slot.get();
+    }
+    settings->Initialise();
+    return *settings;
 }
 
 void VxDpiSettings::SetInstance(std::unique_ptr<VxDpiSettings> settings) {
+    std::unique_ptr<VxDpiSettings> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(settings);
 }
 
@@ -108,40 +159,13 @@ VxDpiConfig VxDpiSettings::ReadConfig(const std::wstring& ini) {
 }
 
 VxDpiConfig VxDpiSettings::ReadConfig(const std::wstring& ini, const VxDpiConfig& defaults) {
-    VxDpiConfig config = defaults;
     if (ini.empty())
-        return config;
-    config.nDebug = ReadProfileInt(ini, L"debug", config.nDebug);
-    config.nDebugDpi = ReadProfileInt(ini, L"debugdpi", config.nDebugDpi);
-    config.nMode = ReadProfileInt(ini, L"mode", config.nMode);
-    config.nSwitch = ReadProfileInt(ini, L"switch", config.nSwitch);
-    config.strSupportProcess =
-        ReadProfileText(ini, L"supportprocess", config.strSupportProcess.c_str());
-    config.strSupportRate = ReadProfileText(ini, L"supportrate", config.strSupportRate.c_str());
-    return config;
-}
-
-std::vector<double> VxDpiSettings::ParseRates(const std::wstring& text) {
-    std::vector<double> rates;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t bar = text.find(L'|', start);
-        if (bar == std::wstring::npos)
-            bar = text.size();
-        if (bar > start)
-            rates.push_back(std::wcstod(text.substr(start, bar - start).c_str(), nullptr));
-        start = bar + 1;
-    }
-    return rates;
-}
-
-float VxDpiSettings::ChooseScale(const std::vector<double>& rates, int dpi) {
-    const long double ratio = static_cast<long double>(dpi) / 96.0L;
-    for (auto it = rates.rbegin(); it != rates.rend(); ++it) {
-        if (ratio >= *it)
-            return *it < 1.0 ? 1.0f : static_cast<float>(*it);
-    }
-    return 1.0f;
+        return defaults;
+    std::string bytes;
+    // Missing, unreadable or oversized: every key takes its default.
+    if (!ReadWholeFile(ini, bytes))
+        return defaults;
+    return ParseConfig(DecodeSettingsText(bytes), defaults);
 }
 
 bool VxDpiSettings::IsSupportedProcess() const {
@@ -157,8 +181,10 @@ std::wstring VxDpiSettings::HiddenWindowClassName() const {
 }
 
 void VxDpiSettings::Initialise() {
-    if (m_bInitialised.exchange(true))
-        return;
+    std::call_once(m_initOnce, [this] { InitialiseOnce(); });
+}
+
+void VxDpiSettings::InitialiseOnce() {
     if (!IsSupportedProcess())
         return;
     if (m_config.nMode == 1 && IsScalingEnabled() && m_system.MakeProcessAware)
@@ -171,6 +197,7 @@ void VxDpiSettings::Initialise() {
 }
 
 bool VxDpiSettings::IsScalingEnabled() {
+    std::lock_guard<std::recursive_mutex> lock(m_valuesMutex);
     if (m_nScalingEnabled >= 0)
         return m_nScalingEnabled != 0;
     bool enabled = false;
@@ -188,6 +215,7 @@ bool VxDpiSettings::IsScalingEnabled() {
 }
 
 int VxDpiSettings::GetDpi() {
+    std::lock_guard<std::recursive_mutex> lock(m_valuesMutex);
     if (m_bDpiKnown)
         return m_nDpi;
     if (m_config.nDebug != 0) {
@@ -203,6 +231,7 @@ int VxDpiSettings::GetDpi() {
 }
 
 const std::vector<double>& VxDpiSettings::GetSupportRates() {
+    std::lock_guard<std::recursive_mutex> lock(m_valuesMutex);
     if (!m_bRatesParsed) {
         m_rates = ParseRates(m_config.strSupportRate);
         m_bRatesParsed = true;
@@ -211,6 +240,7 @@ const std::vector<double>& VxDpiSettings::GetSupportRates() {
 }
 
 float VxDpiSettings::GetScale() {
+    std::lock_guard<std::recursive_mutex> lock(m_valuesMutex);
     if (!m_bScaleKnown) {
         m_fScale = ChooseScale(GetSupportRates(), GetDpi());
         m_bScaleKnown = true;
@@ -221,19 +251,19 @@ float VxDpiSettings::GetScale() {
 int VxDpiSettings::ScaleIfEnabled(int v) {
     if (!IsScalingEnabled())
         return v;
-    return static_cast<int>(static_cast<long double>(GetScale()) * v);
+    return VxScaleTrunc(GetScale(), v);
 }
 
 int VxDpiSettings::ScaleDown(int v) {
     if (!IsScalingEnabled())
         return v;
-    return static_cast<int>(v / static_cast<long double>(GetScale()));
+    return VxSaturateCoord(v / static_cast<long double>(GetScale()));
 }
 
 int VxDpiSettings::ScaleFontHeight(int v, bool scale) {
     if (!scale)
         return v;
-    return static_cast<int>(static_cast<long double>(GetScale()) * v);
+    return VxScaleTrunc(GetScale(), v);
 }
 
 bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageScale) {
@@ -260,7 +290,8 @@ bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageSca
     };
 
     if (exists(s)) {
-        if (!read(s)) {
+        // Only PNG: the decoder behind would read other formats too, metafiles included.
+        if (!read(s) || !IsPng(bytes)) {
             bytes.clear();
             return false;
         }
@@ -285,7 +316,7 @@ bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageSca
     // Only when that image is closer to the screen than the unscaled one.
     if (!found || std::fabs(s - 1.0f) < std::fabs(best - s))
         return false;
-    if (!read(best)) {
+    if (!read(best) || !IsPng(bytes)) {
         bytes.clear();
         return false;
     }
@@ -311,6 +342,17 @@ bool VxDpiSettings::LoadEmbeddedImage(UINT id, float rate, std::string& bytes) {
                                                          bytes);
 }
 
+HWND VxDpiSystem::FindProcessWindow(const wchar_t* className, DWORD processId) {
+    HWND window = nullptr;
+    while ((window = ::FindWindowExW(nullptr, window, className, nullptr)) != nullptr) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == processId)
+            return window;
+    }
+    return nullptr;
+}
+
 VxDpiSystem VxDpiSystem::Real() {
     VxDpiSystem system;
     system.HasUser32Export = [](const char* name) {
@@ -328,7 +370,7 @@ VxDpiSystem VxDpiSystem::Real() {
             setAware();
     };
     system.HiddenWindowExists = [](const wchar_t* className) {
-        return ::FindWindowW(className, nullptr) != nullptr;
+        return FindProcessWindow(className, ::GetCurrentProcessId()) != nullptr;
     };
     system.CreateHiddenWindow = [](const wchar_t* className, bool perMonitor) {
         // Never shown; it lives until the process ends, only to be asked for its DPI.
@@ -355,7 +397,8 @@ VxDpiSystem VxDpiSystem::Real() {
             setThread(previous);
     };
     system.MeasureWindowDpi = [](const wchar_t* className, int mode) {
-        HWND window = ::FindWindowW(className, nullptr);
+        // Another program could make a window of that class and pose a DPI.
+        HWND window = FindProcessWindow(className, ::GetCurrentProcessId());
         if (!window)
             return 96;
         torva::unique_hmodule user32 = torva::LoadSystemLibrary(L"user32.dll");

@@ -5,10 +5,11 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Settings of section "basesetting"; every key has its default when the file
@@ -37,6 +38,8 @@ struct VxDpiSystem {
     std::function<int(const wchar_t* className, int mode)> MeasureWindowDpi;
 
     static VxDpiSystem Real();
+    // The first top-level window of `className` that belongs to process `processId`.
+    static HWND FindProcessWindow(const wchar_t* className, DWORD processId);
 };
 
 class VxDpiSettings {
@@ -83,20 +86,34 @@ public:
     // Path of the settings file beside the executable; empty when the
     // executable's directory is unknown.
     static std::wstring SettingsFilePath();
+    // Reads the settings file; one that is missing, unreadable or larger than
+    // a few MiB counts as absent (every key its default).
     static VxDpiConfig ReadConfig(const std::wstring& iniPath);
     // The same over other defaults (the build's, VxDpiSettings()).
     static VxDpiConfig ReadConfig(const std::wstring& iniPath, const VxDpiConfig& defaults);
     // The build's deployment defaults: scaling on with the rates drawn for.
     static VxDpiConfig DeployedDefaults();
-    // Splits "1.0|1.2|1.5" on '|', skipping empty pieces; non-numbers read as 0.
+    // The keys of section "basesetting" in the file's text, held to sane ranges;
+    // keys the text lacks keep `defaults`.
+    static VxDpiConfig ParseConfig(std::wstring_view text);
+    static VxDpiConfig ParseConfig(std::wstring_view text, const VxDpiConfig& defaults);
+    // Debug DPI inside 24 .. 480, texts at most 260 characters.
+    static VxDpiConfig Sanitise(const VxDpiConfig& config);
+    // Splits "1.0|1.2|1.5" on '|', skipping empty pieces; non-numbers read as
+    // 0 and rates are held to 0 .. 5.
     static std::vector<double> ParseRates(const std::wstring& text);
     // Scale chosen from `rates` for `dpi` (1.0 when none fits or the fit is below 1.0).
     static float ChooseScale(const std::vector<double>& rates, int dpi);
 
 private:
+    void InitialiseOnce();
+
     VxDpiConfig m_config;
     VxDpiSystem m_system;
-    std::atomic<bool> m_bInitialised{false};
+    // Initialisation runs once; a thread that comes second waits until it is done.
+    std::once_flag m_initOnce;
+    // Guards the values below, each computed on first use from any thread.
+    std::recursive_mutex m_valuesMutex;
     int m_nScalingEnabled = -1;  // -1 until computed
     int m_nDpi = 0;              // 0 until measured
     bool m_bDpiKnown = false;

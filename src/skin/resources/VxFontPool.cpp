@@ -1,9 +1,11 @@
 #include "skin/resources/VxFontPool.h"
 
+#include <mutex>
 #include <cwchar>
 
 #include "base/Registry.h"
 #include "skin/resources/VxDpiSettings.h"
+#include "skin/resources/VxScaleMath.h"
 
 namespace {
 
@@ -16,6 +18,9 @@ std::unique_ptr<VxFontPool>& Slot() {
     static std::unique_ptr<VxFontPool> pool;
     return pool;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 
 }  // namespace
 
@@ -24,6 +29,7 @@ VxFontPool::VxFontPool() : m_strDefaultFace(kInitialFace), m_nDefaultHeight(kIni
 }
 
 VxFontPool& VxFontPool::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot) {
         slot = std::make_unique<VxFontPool>();
@@ -35,6 +41,9 @@ VxFontPool& VxFontPool::Instance() {
 }
 
 void VxFontPool::SetInstance(std::unique_ptr<VxFontPool> pool) {
+    std::unique_ptr<VxFontPool> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(pool);
 }
 
@@ -87,9 +96,10 @@ LOGFONTW VxFontPool::MakeLogFont(WORD code, float scale) const {
     lf.lfUnderline = (code & kVxFontUnderline) ? TRUE : FALSE;
     lf.lfItalic = (code & kVxFontItalic) ? TRUE : FALSE;
     const int step = static_cast<signed char>(static_cast<unsigned char>(code >> 8));
-    lf.lfHeight = m_lfBase.lfHeight - step;
+    // Saturated: neither a default height near the int's end nor a scale makes it overflow.
+    lf.lfHeight = VxSaturateCoord(static_cast<long double>(m_lfBase.lfHeight) - step);
     if (scale != 0.0f)
-        lf.lfHeight = static_cast<LONG>(static_cast<long double>(scale) * lf.lfHeight);
+        lf.lfHeight = VxScaleTrunc(scale, lf.lfHeight);
     return lf;
 }
 

@@ -1,5 +1,6 @@
 #include "skin/resources/VxPngPool.h"
 
+#include <mutex>
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -15,10 +16,17 @@ using std::min;
 #include "skin/resources/VxResourceLoader.h"
 
 namespace {
+// A 4 MiB PNG beside the executable can unpack to gigabytes; no skin picture
+// comes near this.
+constexpr unsigned long long kMaxFilePixels = 4096ull * 4096ull;
+
 std::unique_ptr<VxPngPool>& Slot() {
     static std::unique_ptr<VxPngPool> pool;
     return pool;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 }  // namespace
 
 VxPngPool::VxPngPool() {
@@ -36,6 +44,7 @@ VxPngPool::~VxPngPool() {
 }
 
 VxPngPool& VxPngPool::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
         slot = std::make_unique<VxPngPool>();
@@ -43,12 +52,14 @@ VxPngPool& VxPngPool::Instance() {
 }
 
 void VxPngPool::SetInstance(std::unique_ptr<VxPngPool> pool) {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     // The old pool's images go before a new GDI+ session starts.
     Slot().reset();
     Slot() = std::move(pool);
 }
 
-VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& decoder) {
+VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& decoder,
+                                     bool bPngOnly) {
     Decoded decoded;
     if (bytes.empty())
         return decoded;
@@ -67,9 +78,15 @@ VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& 
         ::GlobalFree(memory);
         return decoded;
     }
-    if (std::unique_ptr<Gdiplus::Bitmap> bitmap = decoder.Decode(decoded.stream.get())) {
+    if (std::unique_ptr<Gdiplus::Bitmap> bitmap =
+            decoder.Decode(decoded.stream.get(), bPngOnly ? kMaxFilePixels : 0)) {
         decoded.stream.reset();
         decoded.image = std::move(bitmap);
+        return decoded;
+    }
+    if (bPngOnly) {
+        // GDI+ would read any format it knows, metafiles included.
+        decoded.stream.reset();
         return decoded;
     }
     LARGE_INTEGER start = {};
@@ -108,7 +125,7 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
         std::string bytes;
         float found = 1.0f;
         if (VxDpiSettings::Instance().FindScaledImage(id, bytes, found)) {
-            entry.dpi = Decode(bytes, m_decoder);
+            entry.dpi = Decode(bytes, m_decoder, true);
             if (entry.dpi.image)
                 entry.fDpiScale = found;
         }

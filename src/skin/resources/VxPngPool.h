@@ -58,7 +58,11 @@ private:
         bool bDpiTried = false;
     };
     // The imaging component's PNG decoder first, GDI+'s loader for anything it refuses.
-    static Decoded Decode(const std::string& bytes, VxWicPngDecoder& decoder);
+    // `bPngOnly`: PNG through the PNG decoder and nothing else, and no
+    // picture of more than 4096 x 4096 pixels (pictures from files beside the
+    // executable).
+    static Decoded Decode(const std::string& bytes, VxWicPngDecoder& decoder,
+                          bool bPngOnly = false);
 
     ULONG_PTR m_uGdiplusToken = 0;
     VxWicPngDecoder m_decoder;

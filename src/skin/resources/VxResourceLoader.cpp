@@ -1,15 +1,21 @@
 #include "skin/resources/VxResourceLoader.h"
 
+#include <mutex>
+
 namespace {
 std::unique_ptr<VxResourceLoader>& Slot() {
     static std::unique_ptr<VxResourceLoader> loader;
     return loader;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 }  // namespace
 
 VxResourceLoader::VxResourceLoader(HMODULE module) : m_hModule(module) {}
 
 VxResourceLoader& VxResourceLoader::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
         slot = std::make_unique<VxResourceLoader>();
@@ -17,6 +23,9 @@ VxResourceLoader& VxResourceLoader::Instance() {
 }
 
 void VxResourceLoader::SetInstance(std::unique_ptr<VxResourceLoader> loader) {
+    std::unique_ptr<VxResourceLoader> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(loader);
 }
 

@@ -1,20 +1,26 @@
 #include "skin/resources/VxString.h"
 
+#include <mutex>
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxXmlText.h"
 
 namespace {
 std::unique_ptr<VxString>& Slot() {
     static std::unique_ptr<VxString> table;
     return table;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 constexpr wchar_t kToken[] = L"%str";
 constexpr size_t kTokenLength = 4;
 }  // namespace
 
 VxString& VxString::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
         slot = std::make_unique<VxString>();
@@ -22,6 +28,9 @@ VxString& VxString::Instance() {
 }
 
 void VxString::SetInstance(std::unique_ptr<VxString> table) {
+    std::unique_ptr<VxString> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(table);
 }
 
@@ -40,7 +49,7 @@ bool VxString::LoadDocuments(const std::vector<std::string>& documents) {
     bool anyRead = false;
     for (const std::string& document : documents) {
         TiXmlDocument xml;
-        xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        VxParseXml(xml, document);
         if (xml.Error())
             continue;
         const TiXmlElement* root = xml.RootElement();

@@ -29,7 +29,8 @@ bool VxWicPngDecoder::EnsureComponents() {
     return true;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> VxWicPngDecoder::Decode(IStream* stream) {
+std::unique_ptr<Gdiplus::Bitmap> VxWicPngDecoder::Decode(IStream* stream,
+                                                         unsigned long long maxPixels) {
     if (!stream || !EnsureComponents())
         return nullptr;
     torva::ComPtr<IWICBitmapDecoder> decoder;
@@ -43,7 +44,8 @@ std::unique_ptr<Gdiplus::Bitmap> VxWicPngDecoder::Decode(IStream* stream) {
     WICPixelFormatGUID format = {};
     if (FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&width, &height)) ||
         FAILED(frame->GetPixelFormat(&format)) || width == 0 || height == 0 ||
-        width > INT_MAX / 4 || height > INT_MAX)
+        width > INT_MAX / 4 || height > INT_MAX ||
+        (maxPixels != 0 && static_cast<unsigned long long>(width) * height > maxPixels))
         return nullptr;
 
     // Palette, grey and 64-bit pictures go through a converter; 32-bit BGRA is

@@ -31,8 +31,9 @@ public:
 
     // The first frame of the PNG in `stream` as a 32-bit bitmap with straight
     // alpha, independent of the stream; null when the component is missing or
-    // the data is no PNG it reads (the caller then has GDI+ try).
-    std::unique_ptr<Gdiplus::Bitmap> Decode(IStream* stream);
+    // the data is no PNG it reads (the caller then has GDI+ try), or when it
+    // has more than `maxPixels` pixels (0: no limit).
+    std::unique_ptr<Gdiplus::Bitmap> Decode(IStream* stream, unsigned long long maxPixels = 0);
 
 private:
     bool EnsureComponents();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "skin/resources/VxScaleMath.h"
+
 VxRichFlow::VxRichFlow(const RECT& rc, int lineGap)
     : m_rc(rc), m_nLineGap(lineGap), m_nX(rc.left), m_nY(rc.top) {}
 
@@ -15,14 +17,25 @@ void VxRichFlow::Place(RECT& rc, int cx, int cy) {
 }
 
 void VxRichFlow::Advance(int dx) {
-    m_nX += dx;
-    const int width = m_rc.right - m_rc.left;
-    while (m_nX > m_rc.right && width > 0) {
-        const int over = m_nX - m_rc.right;
-        // A line that holds only the offset is as high as the line before.
-        CloseLine(m_nLastHeight);
-        m_nX = m_rc.left + over;
+    const long long x = static_cast<long long>(m_nX) + dx;
+    const long long width = static_cast<long long>(m_rc.right) - m_rc.left;
+    if (x <= m_rc.right || width <= 0) {
+        m_nX = VxSaturateCoord(x);
+        return;
     }
+    // The lines passed are counted, not walked: a large offset in a narrow
+    // control passes billions of them.
+    const long long lines = (x - m_rc.right + width - 1) / width;
+    CloseLine(m_nLastHeight);
+    if (lines > 1) {
+        // Lines that hold only the offset are as high as the line before;
+        // they hold no items, so one record stands for all of them.
+        const long long skipped = lines - 2;
+        m_nY =
+            VxSaturateCoord(m_nY + skipped * (static_cast<long long>(m_nLastHeight) + m_nLineGap));
+        CloseLine(m_nLastHeight);
+    }
+    m_nX = VxSaturateCoord(x - lines * width);
 }
 
 void VxRichFlow::Break(int emptyHeight) {

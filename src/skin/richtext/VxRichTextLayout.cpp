@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
+#include "skin/resources/VxScaleMath.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void VxRichTextLayout::Element(const TiXmlElement& element) {
         return;
     }
     if (name == "o") {
-        Offset(static_cast<int>(VxParseHex(Attr(element, "offset"))));
+        Offset(static_cast<long long>(VxParseHex(Attr(element, "offset"))));
         return;
     }
     if (name == "img" && m_params.bImages) {
@@ -164,15 +165,22 @@ void VxRichTextLayout::Image(const TiXmlElement& element) {
     m_nX += size.cx + m_params.nSpacing;
 }
 
-void VxRichTextLayout::Offset(int offset) {
-    const int left = m_params.rcText.left;
-    const int right = m_params.rcText.right;
-    m_nX += offset;
-    // Whatever passes the right edge continues from the left of the next line.
-    while (m_nX > right && right > left) {
-        m_nX = left + (m_nX - right);
-        m_nY += m_params.nLineSpacing;
+void VxRichTextLayout::Offset(long long offset) {
+    const long long left = m_params.rcText.left;
+    const long long right = m_params.rcText.right;
+    long long x = m_nX + offset;
+    long long y = m_nY;
+    // Whatever passes the right edge continues from the left of the next
+    // line: the lines passed are counted, not walked (a large offset in a
+    // narrow control passes billions).
+    if (x > right && right > left) {
+        const long long width = right - left;
+        const long long lines = (x - right + width - 1) / width;
+        x -= lines * width;
+        y += lines * m_params.nLineSpacing;
     }
+    m_nX = VxSaturateCoord(x);
+    m_nY = VxSaturateCoord(y);
 }
 
 void VxRichTextLayout::NewLine() {

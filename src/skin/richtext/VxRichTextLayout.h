@@ -77,7 +77,7 @@ private:
     void Text(const std::wstring& text);
     void Link(const TiXmlElement& element);
     void Image(const TiXmlElement& element);
-    void Offset(int offset);
+    void Offset(long long offset);
     void NewLine();
     // Top of an item `height` high on the current line, after vertical alignment.
     int AlignedTop(int height) const;

@@ -13,6 +13,7 @@ using std::min;
 #include "skin/render/VxImageRender.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxScaleMath.h"
 #include "skin/style/VxAttrValue.h"
 
 namespace {
@@ -30,7 +31,7 @@ VxRectWH ToWH(const RECT& rc) {
 
 // Pixels at `factor` times `value`, rounded up so that a scaled frame never loses a column.
 int ScaledSize(int value, float factor) {
-    return static_cast<int>(std::ceil(static_cast<double>(value) * factor - 1e-6));
+    return VxScaleCeil(factor, value);
 }
 
 // Flip types that reverse left and right move frame k of a strip to the
@@ -145,7 +146,7 @@ bool CVxPngSkin::BuildCache(Gdiplus::Image* image, int sourceFrameWidth, float f
 const CVxBitmap* CVxPngSkin::Cache(CacheSource source, float factor) {
     if (!Prepare())
         return nullptr;
-    const auto key = std::make_pair(source, static_cast<int>(std::lround(factor * 1000.0f)));
+    const auto key = std::make_pair(source, VxSaturateCoord(std::round(factor * 1000.0L)));
     auto found = m_caches.find(key);
     if (found != m_caches.end())
         return found->second.IsEmpty() ? nullptr : &found->second;
@@ -219,7 +220,9 @@ void CVxPngSkin::DrawNineGrid(HDC hdc, const RECT& rc, int frame, bool dpiScaled
     // Margins and offsets follow the picture: the DPI image is drawn at its
     // own scale, the base image at the factor it was scaled by.
     const float marginScale = useDpi ? scale : factor;
-    auto scaled = [marginScale](int v) { return static_cast<int>(v * marginScale); };
+    auto scaled = [marginScale](int v) {
+        return VxSaturateCoord(static_cast<long double>(v * marginScale));
+    };
     VxPieceLayout layout = Layout();
     layout.nLeft = scaled(m_nLeft);
     layout.nTop = scaled(m_nTop);

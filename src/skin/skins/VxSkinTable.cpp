@@ -5,7 +5,9 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
+#include "skin/resources/VxPngPool.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxXmlText.h"
 #include "skin/skins/CVxImageSkin.h"
 #include "skin/skins/CVxJpgSkin.h"
 #include "skin/skins/CVxNormalJPGSkin.h"
@@ -44,6 +46,9 @@ const Kind kKinds[] = {
 }  // namespace
 
 VxSkinTable& VxSkinTable::Instance() {
+    // The PNG pool (and with it GDI+) comes first so that it goes last at
+    // exit: skins hold GDI+ pictures of their own that must go before it.
+    VxPngPool::Instance();
     static VxSkinTable table;
     return table;
 }
@@ -80,7 +85,7 @@ bool VxSkinTable::LoadDocuments(const std::vector<std::string>& documents) {
 
 bool VxSkinTable::LoadDocument(const std::string& document) {
     TiXmlDocument xml;
-    xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    VxParseXml(xml, document);
     if (xml.Error())
         return false;
     const TiXmlElement* root = xml.RootElement();

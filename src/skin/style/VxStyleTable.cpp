@@ -1,15 +1,20 @@
 #include "skin/style/VxStyleTable.h"
 
+#include <mutex>
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
 #include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxXmlText.h"
 
 namespace {
 std::unique_ptr<VxStyleTable>& Slot() {
     static std::unique_ptr<VxStyleTable> table;
     return table;
 }
+// Guards the slot: two threads asking first at once would each make one, and
+// one of them would go on with a destroyed object.
+std::mutex g_slotMutex;
 }  // namespace
 
 VxStyleTable::VxStyleTable() {
@@ -17,6 +22,7 @@ VxStyleTable::VxStyleTable() {
 }
 
 VxStyleTable& VxStyleTable::Instance() {
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
         slot = std::make_unique<VxStyleTable>();
@@ -24,6 +30,9 @@ VxStyleTable& VxStyleTable::Instance() {
 }
 
 void VxStyleTable::SetInstance(std::unique_ptr<VxStyleTable> table) {
+    std::unique_ptr<VxStyleTable> old;
+    std::lock_guard<std::mutex> lock(g_slotMutex);
+    old = std::move(Slot());
     Slot() = std::move(table);
 }
 
@@ -43,7 +52,7 @@ bool VxStyleTable::LoadDocuments(const std::vector<std::string>& documents) {
     bool anyRead = false;
     for (const std::string& document : documents) {
         TiXmlDocument xml;
-        xml.Parse(document.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        VxParseXml(xml, document);
         if (xml.Error())
             continue;
         const TiXmlElement* root = xml.RootElement();
