@@ -147,7 +147,8 @@ TEST_F(LayoutLoad, LayerSettings) {
     EXPECT_EQ(0, layer.m_nHeight);
     EXPECT_EQ(200, layer.m_nMinWidth);
     EXPECT_EQ(12, layer.m_nMinHeight);
-    EXPECT_EQ(L"%str7% 标题", layer.m_strTitle);
+    // The title's string ids resolve as texts do: a screen reader announces it.
+    EXPECT_EQ(L"ab 标题", layer.m_strTitle);
     EXPECT_EQ("frame_skin", layer.m_strFrame);
     EXPECT_FALSE(layer.m_bMovable);
     EXPECT_TRUE(layer.m_bHoldSize);
