@@ -35,7 +35,7 @@ KNOWN_DLLS = {
 # Not known DLLs, so delay-loaded: from the system folder after start-up has
 # restricted the search path (the imaging and common controls, and the
 # transfer library's certificate and random-number providers).
-DELAY_LOADED = {"gdiplus.dll", "comctl32.dll", "crypt32.dll", "bcrypt.dll"}
+DELAY_LOADED = {"gdiplus.dll", "comctl32.dll", "crypt32.dll", "bcrypt.dll", "oleacc.dll"}
 MACHINES = {"i686": (0x14C, 0x10B, "PE32"), "x86_64": (0x8664, 0x20B, "PE32+")}
 MANIFEST_ARCH = {"i686": "x86", "x86_64": "amd64"}
 SUPPORTED_OS = {  # Vista, 7, 8, 8.1: later systems then report version 6.x
