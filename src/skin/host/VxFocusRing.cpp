@@ -40,7 +40,7 @@ bool IsRadioKind(const CVxWindow* element) {
 
 // Radio buttons of one group: the same parent and the same `group` name is
 // not readable here, so a group is the run of radio siblings around it.
-std::vector<CVxWindow*> RadioRun(CVxWindow* radio) {
+std::vector<CVxWindow*> RadioRun(const CVxWindow* radio) {
     std::vector<CVxWindow*> run;
     const CVxWindow* parent = radio->ParentElement();
     if (!parent || !parent->IsContainer())
@@ -116,6 +116,10 @@ void VxFocusRing::CollectStops(const CVxDialog* container, std::vector<Stop>& st
             continue;
         }
         if (IsTabStop(child)) {
+            // A radio group is one stop, as in a dialog: its checked button,
+            // else its first; arrows move within it.
+            if (IsRadioKind(child) && GroupEntry(child) != child)
+                continue;
             stops.push_back(Stop{child->GetHandle(), nullptr});
             continue;  // a clickable container is one stop
         }
@@ -156,6 +160,19 @@ bool VxFocusRing::FocusValid(const Stop& stop) const {
     return ::IntersectRect(&overlap, &client, &rc) != FALSE;
 }
 
+const CVxWindow* VxFocusRing::GroupEntry(const CVxWindow* radio) const {
+    const CVxWindow* first = nullptr;
+    for (CVxWindow* member : RadioRun(radio)) {
+        if (!IsTabStop(member))
+            continue;
+        if (member->GetState() & VxState::kChecked)
+            return member;
+        if (!first)
+            first = member;
+    }
+    return first ? first : radio;
+}
+
 int VxFocusRing::CurrentIndex(const std::vector<Stop>& stops) const {
     const HWND host = m_site.SiteWindow();
     HWND focus = ::GetFocus();
@@ -167,8 +184,12 @@ int VxFocusRing::CurrentIndex(const std::vector<Stop>& stops) const {
         }
         return -1;
     }
+    // A radio button focused without being its group's stop stands for the group.
+    VxHandle focused = m_nFocused;
+    if (CVxWindow* element = ResolveHandle(focused); element && IsRadioKind(element))
+        focused = GroupEntry(element)->GetHandle();
     for (size_t i = 0; i < stops.size(); ++i) {
-        if (stops[i].element && stops[i].element == m_nFocused)
+        if (stops[i].element && stops[i].element == focused)
             return static_cast<int>(i);
     }
     return -1;

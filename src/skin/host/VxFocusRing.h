@@ -90,6 +90,8 @@ public:
 private:
     void CollectStops(const CVxDialog* container, std::vector<Stop>& stops) const;
     int CurrentIndex(const std::vector<Stop>& stops) const;
+    // The radio of `radio`'s group that the tab ring stops at.
+    const CVxWindow* GroupEntry(const CVxWindow* radio) const;
     void FocusStop(const Stop& stop);
     bool FocusValid(const Stop& stop) const;
     CVxWindow* FindShownById(UINT id) const;
