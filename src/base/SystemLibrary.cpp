@@ -31,7 +31,8 @@ namespace {
 // comctl32 is delay-loaded as well, but the manifest binds it to its
 // side-by-side assembly, which the loader finds by full path before any
 // search; loading the system folder's older copy here would only add a second one.
-const wchar_t* const kDelayLoaded[] = {L"gdiplus.dll", L"crypt32.dll", L"bcrypt.dll"};
+const wchar_t* const kDelayLoaded[] = {L"gdiplus.dll", L"crypt32.dll", L"bcrypt.dll",
+                                       L"oleacc.dll"};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -179,7 +181,13 @@ TEST_F(ProtectedFolderTest, PlainFileHasOneLinkAndIsNoLink) {
 TEST(DllSearchPath, WithoutSearchFlagsDelayLoadedLibrariesComeFromTheSystemFolder) {
     size_t count = 0;
     const wchar_t* const* names = torva::DelayLoadedSystemLibraries(count);
-    ASSERT_GE(count, 3u);
+    // Every delay import of the executable but comctl32, which its manifest
+    // binds to the side-by-side assembly by full path.
+    for (const wchar_t* expected : {L"gdiplus.dll", L"crypt32.dll", L"bcrypt.dll", L"oleacc.dll"}) {
+        EXPECT_TRUE(std::any_of(names, names + count,
+                                [&](const wchar_t* name) { return std::wcscmp(name, expected) == 0; }))
+            << testing::PrintToString(std::wstring(expected)) << " is not preloaded";
+    }
     torva::HardenDllSearchPathAs(false);
     wchar_t system[MAX_PATH] = {};
     const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
