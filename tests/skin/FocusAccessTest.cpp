@@ -32,7 +32,7 @@ constexpr char kLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
       <link id="11" pos="140,10,220,30" class="host_link">Terms</link>
       <text id="12" pos="20,50,200,70">Plain words</text>
       <text id="13" pos="220,50,300,70" tabstop="1" accrole="progressbar" accname="Progress">40%</text>
-      <realwnd id="14" pos="20,80,200,100"/>
+      <realwnd id="14" pos="20,80,200,100" accname="Folder"/>
       <check id="15" pos="20,110,200,130" class="host_check">Remember</check>
       <button id="16" pos="220,110,300,140" tabstop="0">Skipped</button>
       <button id="17" pos="220,150,300,180" show="0">Hidden</button>
@@ -135,10 +135,47 @@ TEST_F(FocusAccess, FirstFocusIsTheDefaultElement) {
 }
 
 TEST_F(FocusAccess, TabRingFollowsTheLayoutWithTheRealWindowInItsPlace) {
-    const std::vector<UINT> forward{11, 13, kEditId, 15, 20, 21, 22, 30, 2, 10, 11};
-    EXPECT_EQ(forward, Walk(11, true));
-    const std::vector<UINT> backward{10, 2, 30, 22, 21, 20, 15, kEditId, 13, 11, 10};
-    EXPECT_EQ(backward, Walk(11, false));
+    // The radio group is one stop: its first button while none is checked.
+    const std::vector<UINT> forward{11, 13, kEditId, 15, 20, 30, 2, 10, 11};
+    EXPECT_EQ(forward, Walk(9, true));
+    const std::vector<UINT> backward{10, 2, 30, 20, 15, kEditId, 13, 11, 10};
+    EXPECT_EQ(backward, Walk(9, false));
+}
+
+TEST_F(FocusAccess, ARadioGroupIsOneStopAtItsCheckedButton) {
+    struct Case {
+        UINT checked;   // 0: none
+        UINT disabled;  // 0: none
+        UINT stop;
+    };
+    for (const Case& c : {Case{22, 0, 22}, Case{21, 0, 21}, Case{0, 20, 21}, Case{21, 21, 20}}) {
+        for (UINT id : {20u, 21u, 22u}) {
+            m_dialog.SetElementCheck(id, id == c.checked);
+            m_dialog.EnableElement(id, id != c.disabled);
+        }
+        ASSERT_TRUE(m_dialog.FocusElement(15));
+        const std::vector<UINT> there{c.stop, 30};
+        EXPECT_EQ(there, Walk(2, true)) << "checked " << c.checked << ", disabled " << c.disabled;
+        const std::vector<UINT> back{c.stop, 15};
+        EXPECT_EQ(back, Walk(2, false)) << "checked " << c.checked << ", disabled " << c.disabled;
+    }
+    // An arrow checks the next button, which becomes the group's stop; a
+    // button focused without being checked leaves the group as a whole.
+    for (UINT id : {20u, 21u, 22u}) {
+        m_dialog.EnableElement(id, true);
+        m_dialog.SetElementCheck(id, id == 22);
+    }
+    ASSERT_TRUE(m_dialog.FocusElement(22));
+    m_dialog.Key(WM_KEYDOWN, VK_LEFT);
+    ASSERT_EQ(21u, FocusId());
+    const std::vector<UINT> onward{30, 2};
+    EXPECT_EQ(onward, Walk(2, true));
+    ASSERT_TRUE(m_dialog.FocusElement(15));
+    const std::vector<UINT> toChecked{21};
+    EXPECT_EQ(toChecked, Walk(1, true));
+    ASSERT_TRUE(m_dialog.FocusElement(20));
+    const std::vector<UINT> past{30};
+    EXPECT_EQ(past, Walk(1, true));
 }
 
 TEST_F(FocusAccess, DisabledHiddenAndOutsideElementsLeaveTheRing) {
@@ -347,6 +384,27 @@ TEST_F(FocusAccessObjects, TheTreeNamesEveryShownElementWithItsRole) {
     const AccItem root = Describe(m_root.get());
     EXPECT_EQ(ROLE_SYSTEM_CLIENT, root.role);
     EXPECT_EQ(L"Focus demo", root.name);
+}
+
+// A screen reader meets the edit through its own window when it takes the
+// focus, and through the tree: both name it after its place-holder.
+TEST_F(FocusAccessObjects, TheRealWindowTakesItsPlaceHoldersName) {
+    torva::ComPtr<IAccessible> edit;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(m_hEdit, static_cast<DWORD>(OBJID_CLIENT),
+                                                 __uuidof(IAccessible), edit.put_void()));
+    const AccItem own = Describe(edit.get());
+    EXPECT_EQ(L"Folder", own.name);
+    EXPECT_TRUE(own.state & STATE_SYSTEM_FOCUSABLE) << "the system's object answers the rest";
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR value = nullptr;
+    ASSERT_EQ(S_OK, edit->get_accValue(self, &value));
+    EXPECT_STREQ(L"folder", value) << "the value is still the text";
+    ::SysFreeString(value);
+    std::vector<AccItem> items;
+    Flatten(m_root.get(), items);
+    EXPECT_NE(Find(items, L"Folder"), nullptr);
 }
 
 TEST_F(FocusAccessObjects, FocusStateAndValueFollowTheWindow) {

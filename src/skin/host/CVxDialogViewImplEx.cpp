@@ -12,6 +12,7 @@
 #include "skin/element/VxNotify.h"
 #include "skin/element/VxState.h"
 #include "skin/host/VxGdiScope.h"
+#include "skin/host/VxNamedWindow.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxXmlText.h"
 #include "skin/richtext/CVxRichText.h"
@@ -910,6 +911,13 @@ bool CVxDialogViewImplEx::HandleAccessMessage(UINT message, WPARAM wParam, LPARA
         case WM_GETOBJECT:
             result = VxAccessible::OnGetObject(m_hWnd, wParam, lParam);
             return result != 0;
+        case WM_PARENTNOTIFY:
+            // A real window made for a place-holder takes its accessible name.
+            if (LOWORD(wParam) == WM_CREATE) {
+                if (const CVxWindow* holder = FindElementById(HIWORD(wParam)))
+                    VxNamedWindow::Name(reinterpret_cast<HWND>(lParam), holder->GetAccName());
+            }
+            return false;
         case WM_KILLFOCUS:
             m_focus.OnKillFocus();
             return false;

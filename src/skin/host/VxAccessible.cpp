@@ -14,6 +14,7 @@
 #include "skin/element/VxHandleRegistry.h"
 #include "skin/element/VxState.h"
 #include "skin/host/VxFocusRing.h"
+#include "skin/host/VxNamedWindow.h"
 #include "skin/layout/VxLayout.h"
 
 namespace VxAccessible {
@@ -122,8 +123,10 @@ void CollectChildren(IVxAccessibleSite& site, const CVxDialog* container,
             continue;
         if (IsRealWindowKind(child)) {
             HWND window = ::GetDlgItem(site.AccWindow(), static_cast<int>(child->GetId()));
-            if (window && ::IsWindowVisible(window))
+            if (window && ::IsWindowVisible(window)) {
+                VxNamedWindow::Name(window, child->GetAccName());
                 out.push_back(Entry{0, window});
+            }
             continue;
         }
         if (IsExposed(child)) {
