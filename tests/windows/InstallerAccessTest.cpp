@@ -28,11 +28,69 @@ constexpr RECT kProgressBar = {50, 315, 630, 318};
 constexpr DWORD kWindowWaitMs = 30000;
 constexpr DWORD kInstallWaitMs = 120000;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kPanel = RGB(0xF5, 0xF7, 0xFA);
+constexpr int kFolderEditId = 106;
 
 int ClientHeight(HWND hwnd) {
     RECT rc;
     ::GetClientRect(hwnd, &rc);
     return rc.bottom;
+}
+
+// Cells of 8 x 8 screen pixels inside a client rectangle of `hwnd` that are
+// all black: a surface left unpainted. No element of the layouts is drawn in
+// black, nor is any text's anti-aliasing black over a whole cell. Cells off
+// the screen are not counted.
+int BlackCells(HWND hwnd, const RECT& rcClient) {
+    constexpr int kCell = 8;
+    POINT origin{rcClient.left, rcClient.top};
+    ::ClientToScreen(hwnd, &origin);
+    RECT rc{origin.x, origin.y, origin.x + rcClient.right - rcClient.left,
+            origin.y + rcClient.bottom - rcClient.top};
+    const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (!::IntersectRect(&rc, &rc, &screen))
+        return 0;
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screenDc = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screenDc);
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    int cells = 0;
+    if (bitmap && bits) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width, height, screenDc, rc.left, rc.top, SRCCOPY);
+        ::GdiFlush();
+        const auto* pixels = static_cast<const DWORD*>(bits);
+        for (int cy = 0; cy + kCell <= height; cy += kCell) {
+            for (int cx = 0; cx + kCell <= width; cx += kCell) {
+                bool black = true;
+                for (int y = cy; black && y < cy + kCell; ++y) {
+                    for (int x = cx; black && x < cx + kCell; ++x)
+                        black = (pixels[y * width + x] & 0xF0F0F0) == 0;
+                }
+                cells += black ? 1 : 0;
+            }
+        }
+        ::SelectObject(memory, old);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screenDc);
+    return cells;
+}
+
+RECT ClientRect(HWND hwnd) {
+    RECT rc{};
+    ::GetClientRect(hwnd, &rc);
+    return rc;
 }
 
 // The install button, sampled where its label leaves the skin's colour.
@@ -265,6 +323,34 @@ TEST_F(InstallerAccessTest, ScreenReaderReadsTheStartPageFollowsTabAndStartsTheI
     ExpectInstalledAndStarted();
 }
 
+// The folder edit is a window of its own: a screen reader reads it when it
+// takes the focus, by its own object, and names it after the string table.
+TEST_F(InstallerAccessTest, ScreenReaderNamesTheFolderEditThatTakesTheFocus) {
+    PublishConfig();
+    const HWND hwnd = StartAndWait();
+    ASSERT_NE(hwnd, nullptr);
+    torva::ComApartment apartment(COINIT_APARTMENTTHREADED);
+    torva::ComPtr<IAccessible> root;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                                 __uuidof(IAccessible), root.put_void()));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(Keys("Tab"));
+    ASSERT_TRUE(Keys("space"));
+    ASSERT_TRUE(
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+    ASSERT_TRUE(Keys("Tab"));
+    const std::wstring name = L"安装位置";
+    EXPECT_TRUE(gui::WaitFor([&] { return FocusName(root.get()) == name; }, 3000))
+        << torva::WideToUtf8(FocusName(root.get()));
+    const HWND edit = ::GetDlgItem(hwnd, kFolderEditId);
+    ASSERT_NE(edit, nullptr);
+    torva::ComPtr<IAccessible> own;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(edit, static_cast<DWORD>(OBJID_CLIENT),
+                                                 __uuidof(IAccessible), own.put_void()));
+    const AccItem item = Describe(own);
+    EXPECT_EQ(name, item.name);
+    EXPECT_TRUE(item.state & STATE_SYSTEM_FOCUSED) << item.state;
+}
+
 // The windows at 100, 150 and 200 % (96, 144 and 192 DPI, the system's
 // setting for the programs that start afterwards): drawn at that scale, the
 // screenshots kept for a look at every text and picture.
@@ -309,6 +395,8 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
     const HWND hwnd = gui::WaitForWindow(pid, Scaled(kWidth), 0, kWindowWaitMs);
     ASSERT_NE(hwnd, nullptr) << "no main window " << Scaled(kWidth) << " wide";
     EXPECT_EQ(Scaled(kHeight), ClientHeight(hwnd));
+    EXPECT_TRUE(gui::WaitFor([&] { return BlackCells(hwnd, ClientRect(hwnd)) == 0; }, 5000))
+        << BlackCells(hwnd, ClientRect(hwnd)) << " black cells on the start page";
     gui::Screenshot(hwnd, "dpi" + dpi + "-1-start");
 
     gui::ClickAt(hwnd, Scaled(590), Scaled(436));
@@ -323,6 +411,23 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
     EXPECT_TRUE(gui::WaitFor(
         [&] { return gui::CountInk(hwnd, boxes, RGB(0xF5, 0xF7, 0xFA), 60) > 200; }, 5000))
         << "the settings panel's check boxes are not drawn";
+    // Where the screen is shorter than the grown window, the user drags it up
+    // until the panel shows.
+    RECT rcWindow;
+    ::GetWindowRect(hwnd, &rcWindow);
+    const int screenBottom = ::GetSystemMetrics(SM_CYSCREEN);
+    if (rcWindow.bottom > screenBottom) {
+        ::SetWindowPos(hwnd, nullptr, rcWindow.left, screenBottom - (rcWindow.bottom - rcWindow.top),
+                       0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The grown area shows the panel's background left of the edit, and no
+    // element repainted since the growth has lost its pixels.
+    const RECT panel{Scaled(24), Scaled(kHeight) + Scaled(4), Scaled(44),
+                     Scaled(kHeight + kSettingsHeight) - Scaled(4)};
+    EXPECT_TRUE(gui::WaitFor([&] { return gui::CountInk(hwnd, panel, kPanel, 8) == 0; }, 5000))
+        << gui::CountInk(hwnd, panel, kPanel, 8) << " pixels of the grown panel are not its grey";
+    EXPECT_TRUE(gui::WaitFor([&] { return BlackCells(hwnd, ClientRect(hwnd)) == 0; }, 5000))
+        << BlackCells(hwnd, ClientRect(hwnd)) << " black cells with the settings open";
     gui::Screenshot(hwnd, "dpi" + dpi + "-2-settings");
 
     ::Sleep(3000);  // the download, so that the install can start
@@ -335,6 +440,8 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
                    Scaled(kProgressBar.bottom) + 1};
     EXPECT_TRUE(gui::WaitFor([&] { return gui::CountInk(hwnd, bar, kWhite) > 30; }, 10000))
         << "no progress bar where the scaled layout puts it";
+    EXPECT_TRUE(gui::WaitFor([&] { return BlackCells(hwnd, ClientRect(hwnd)) == 0; }, 5000))
+        << BlackCells(hwnd, ClientRect(hwnd)) << " black cells on the progress page";
     gui::Screenshot(hwnd, "dpi" + dpi + "-3-progress");
 }
 
