@@ -70,6 +70,14 @@ init_prefix() {
 
 if [ "${1:-}" = "--init" ]; then
   init_prefix
+  # A running server keeps the screen size of the display it first met; on a
+  # display of another size (tools/display.py, TORVA_DISPLAY_SIZE) windows
+  # would be placed and clipped for the old one.
+  size="${TORVA_DISPLAY_SIZE:-1280x800}"
+  if [ "$(cat "$WINEPREFIX/display-size" 2>/dev/null)" != "$size" ]; then
+    "$WINESERVER" -k </dev/null >/dev/null 2>&1 9>&- && "$WINESERVER" -w 9>&- || true
+    echo "$size" >"$WINEPREFIX/display-size"
+  fi
   # Keeps the server (and with it named objects' namespace) alive between tests,
   # and starts the prefix's services now with no inherited output: a service
   # started by the first test would hold that test's output pipe open forever.

@@ -11,6 +11,7 @@ the GUI tests then skip too.
 
 import argparse
 import os
+import re
 import select
 import shutil
 import signal
@@ -56,10 +57,14 @@ def start(directory, timeout):
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         skip("Xvfb is not installed")
+    # A larger screen for a look at the windows at 200 % (TORVA_DISPLAY_SIZE=2560x1600).
+    screen = os.environ.get("TORVA_DISPLAY_SIZE", "1280x800")
+    if not re.fullmatch(r"[1-9][0-9]{2,4}x[1-9][0-9]{2,4}", screen):
+        skip("TORVA_DISPLAY_SIZE is %r, not WIDTHxHEIGHT" % screen)
     read_end, write_end = os.pipe()
     log = open(os.path.join(directory, "display.log"), "ab")
     proc = subprocess.Popen(
-        [xvfb, "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        [xvfb, "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
         pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
         start_new_session=True)
     os.close(write_end)
