@@ -184,8 +184,9 @@ TEST(DllSearchPath, WithoutSearchFlagsDelayLoadedLibrariesComeFromTheSystemFolde
     // Every delay import of the executable but comctl32, which its manifest
     // binds to the side-by-side assembly by full path.
     for (const wchar_t* expected : {L"gdiplus.dll", L"crypt32.dll", L"bcrypt.dll", L"oleacc.dll"}) {
-        EXPECT_TRUE(std::any_of(names, names + count,
-                                [&](const wchar_t* name) { return std::wcscmp(name, expected) == 0; }))
+        EXPECT_TRUE(
+            std::any_of(names, names + count,
+                        [&](const wchar_t* name) { return std::wcscmp(name, expected) == 0; }))
             << testing::PrintToString(std::wstring(expected)) << " is not preloaded";
     }
     torva::HardenDllSearchPathAs(false);

@@ -335,8 +335,7 @@ TEST_F(InstallerAccessTest, ScreenReaderNamesTheFolderEditThatTakesTheFocus) {
                                                  __uuidof(IAccessible), root.put_void()));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(Keys("Tab"));
     ASSERT_TRUE(Keys("space"));
-    ASSERT_TRUE(
-        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
     ASSERT_TRUE(Keys("Tab"));
     const std::wstring name = L"安装位置";
     EXPECT_TRUE(gui::WaitFor([&] { return FocusName(root.get()) == name; }, 3000))

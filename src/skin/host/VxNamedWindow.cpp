@@ -14,8 +14,10 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x5641;  // "VA"
 
-#define VX_FORWARD(method, params, args) \
-    HRESULT STDMETHODCALLTYPE method params override { return m_inner->method args; }
+#define VX_FORWARD(method, params, args)               \
+    HRESULT STDMETHODCALLTYPE method params override { \
+        return m_inner->method args;                   \
+    }
 
 // The system's object of the window with another name for itself; every
 // other question goes to the system's object.
@@ -55,8 +57,8 @@ public:
     VX_FORWARD(GetIDsOfNames, (REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids),
                (riid, names, count, lcid, ids))
     VX_FORWARD(Invoke,
-               (DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                VARIANT* result, EXCEPINFO* excep, UINT* arg),
+               (DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                EXCEPINFO* excep, UINT* arg),
                (id, riid, lcid, flags, params, result, excep, arg))
     VX_FORWARD(get_accParent, (IDispatch * *parent), (parent))
     VX_FORWARD(get_accChildCount, (long* count), (count))
