@@ -6,6 +6,8 @@ process id into DIR/display.pid; scripts/wine-run.sh reads the first. Where
 no display can be had, start ends as skipped (status 77) with the reason, and
 the GUI tests then skip too.
 
+The screen is 1280x800 unless TORVA_DISPLAY_SIZE says WIDTHxHEIGHT.
+
   display.py start --dir DIR [--timeout SECONDS]
   display.py stop --dir DIR"""
 
