@@ -7,6 +7,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds;
+# false when SECONDS passed first.
+wait_for() {
+  local end=$(( $(date +%s) + $1 )); shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 "$root/scripts/bootstrap.sh" x86_64 i686
 cmake --preset x86_64-release >/dev/null
 # The front end and the test packets; the tests are built by scripts/test.sh.
@@ -32,7 +42,7 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:89
   Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   own_display=$!
-  sleep 1
+  wait_for 30 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY did not start" >&2; exit 1; }
 fi
 cleanup() {
   stop_demo_services
@@ -55,28 +65,40 @@ setup_pid=$!
 if [ -n "$own_display" ]; then
   # Headless: play the user at the elements' positions (client coordinates of
   # the 680 x 476 main window) and keep a picture of each page.
+  # Each step waits for what the user would see: the window, its height, a
+  # painted area (more than one colour in it), a report at the service.
   shot() { import -display "$DISPLAY" -window root "$demo/$1.png" && echo "screenshot: $demo/$1.png"; }
-  click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; sleep 1; }
-  wid=
-  for _ in $(seq 1 60); do
-    wid=$(xdotool search --onlyvisible --name 'TorvaPDF' | head -n 1) && [ -n "$wid" ] && break
-    sleep 1
-  done
+  click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
+  height_is() { xdotool getwindowgeometry --shell "$wid" | grep -qx "HEIGHT=$1"; }
+  painted() {  # painted X Y W H (client coordinates)
+    [ "$(import -display "$DISPLAY" -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage \
+         -format %k info: 2>/dev/null || echo 0)" -gt 1 ]
+  }
+  ended() { ! kill -0 "$setup_pid" 2>/dev/null; }
+  reported() { grep -q "\"action\": $1, \"value\": 0" "$TORVA_SERVICES_DIR/reports.jsonl"; }
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'TorvaPDF' | head -n 1) || true
   if [ -n "$wid" ]; then
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    sleep 2
+    wait_for 20 painted 160 338 360 22 || echo "the agreement line was not painted"
     shot 1-start-page
     click 590 436            # install settings: the window grows by 105 pixels
+    wait_for 10 height_is $((HEIGHT + 105)) || echo "the settings did not open"
     shot 2-settings
     click 590 436            # fold them again
-    sleep "${TORVA_DEMO_SECONDS:-5}"   # the packets download while the user reads
+    wait_for 10 height_is "$HEIGHT" || echo "the settings did not fold"
+    # The install starts once the packets are downloaded (step 31 reported).
+    wait_for 120 reported 31 || echo "the packets were not downloaded"
+    # A pause only so that a viewer can read the start page; 0 by default.
+    sleep "${TORVA_DEMO_SECONDS:-0}"
     click 340 298            # agree and install
-    sleep 2
+    # The progress page: its bar over the track, or the install already over.
+    progress_or_ended() { painted 50 315 580 4 || ended; }
+    wait_for 20 progress_or_ended || echo "no progress page"
     shot 3-progress
   else
     echo "no installer window appeared"
   fi
-  for _ in $(seq 1 120); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 1; done
+  wait_for 120 ended || echo "the installer did not end"
   shot 4-finished
   kill "$setup_pid" 2>/dev/null || true
 fi

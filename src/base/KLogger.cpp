@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<KLogger::LocalTimeSource> g_timeSource{nullptr};
+std::atomic<KLogger::BatchTriedHook> g_batchTried{nullptr};
 
 class CsLock {
 public:
@@ -158,6 +159,10 @@ void KLogger::SetLocalTimeForTest(LocalTimeSource source) {
     g_timeSource.store(source, std::memory_order_release);
 }
 
+void KLogger::SetBatchTriedForTest(BatchTriedHook hook) {
+    g_batchTried.store(hook, std::memory_order_release);
+}
+
 int KLogger::Start(const std::wstring& path) {
     if (m_bStarted) return 1;
     {
@@ -265,9 +270,15 @@ void KLogger::WriterLoop() {
             ::WaitForSingleObject(m_hWake.get(), INFINITE);
             continue;
         }
-        if (WriteBatch(batch)) continue;
+        const bool bWritten = WriteBatch(batch);
+        BatchTriedHook hook = g_batchTried.load(std::memory_order_acquire);
+        if (bWritten) {
+            if (hook) hook(true);
+            continue;
+        }
         if (m_bStop) return;  // still locked at stop time: the batch is lost
         deferred.swap(batch);
+        if (hook) hook(false);  // deferred, waiting for the next line or the stop
         ::WaitForSingleObject(m_hWake.get(), INFINITE);
     }
 }

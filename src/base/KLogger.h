@@ -58,6 +58,10 @@ public:
     // Tests fix the local time of the line prefix; nullptr restores the clock.
     using LocalTimeSource = void (*)(SYSTEMTIME*);
     static void SetLocalTimeForTest(LocalTimeSource source);
+    // Tests learn when the writer has tried a batch: `bWritten` false when the
+    // file could not be opened and the lines wait. nullptr: nobody is told.
+    using BatchTriedHook = void (*)(bool bWritten);
+    static void SetBatchTriedForTest(BatchTriedHook hook);
 
 private:
     static DWORD WINAPI WriterThread(void* self);

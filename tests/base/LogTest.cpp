@@ -47,8 +47,16 @@ protected:
         m_dir = testenv::MakeScratchDir(L"log");
         m_path = m_dir + L"\\install.log";
         KLogger::SetLocalTimeForTest(&FixedTime);
+        s_batchFailed.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        ASSERT_TRUE(s_batchFailed);
+        KLogger::SetBatchTriedForTest([](bool bWritten) {
+            if (!bWritten)
+                ::SetEvent(s_batchFailed.get());
+        });
     }
     void TearDown() override {
+        KLogger::SetBatchTriedForTest(nullptr);
+        s_batchFailed.reset();
         KLogger::SetLocalTimeForTest(nullptr);
         testenv::RemoveTree(m_dir);
     }
@@ -56,7 +64,11 @@ protected:
 
     std::wstring m_dir;
     std::wstring m_path;
+    // Set when the writer could not open the log for a batch.
+    static torva::unique_event s_batchFailed;
 };
+
+torva::unique_event LogTest::s_batchFailed;
 
 TEST(LogFormat, PrefixHasNoLeadingZerosInTheDateAndPadsTheTime) {
     SYSTEMTIME time;
@@ -171,8 +183,10 @@ TEST_F(LogTest, LockedFileDefersTheBatchAndKeepsTheOrder) {
         ASSERT_TRUE(lock);
         ASSERT_EQ(logger.Start(m_path), 1);
         Log(logger, "one");
-        // Give the writer a chance to fail on the locked file.
-        for (int i = 0; i < 50; ++i) ::Sleep(10);
+        // The writer has failed on the locked file before it is let go.
+        ASSERT_EQ(::WaitForSingleObject(s_batchFailed.get(), testenv::ScaledMs(10000)),
+                  WAIT_OBJECT_0)
+            << "the writer never tried the locked file";
     }
     Log(logger, "two");
     logger.Stop();
