@@ -133,8 +133,14 @@ TEST_F(ShippedExeTest, StartPageShowsItsTextsAndPicture) {
     // around its first paint (WM_TIMER of the first frame); not seen under
     // wine64. Shown as a skip until it is told apart from the emulation.
     auto crashedUnderEmulation = [&] {
-        return WaitForExit(0) && ExitCode() == EXCEPTION_ACCESS_VIOLATION &&
-               std::getenv("TORVA_WINE_EMULATED");
+        if (!WaitForExit(0) || ExitCode() != EXCEPTION_ACCESS_VIOLATION ||
+            !std::getenv("TORVA_WINE_EMULATED"))
+            return false;
+        // A picture taken as the window went would show the desktop.
+        ::DeleteFileW(testenv::ToWinePath(std::string(TORVA_BINARY_DIR) +
+                                          "/artifacts/windows/i686-start-page.png")
+                          .c_str());
+        return true;
     };
     constexpr char kCrashed[] =
         "the front end ended with an access violation on the start page under the emulated "
@@ -149,21 +155,25 @@ TEST_F(ShippedExeTest, StartPageShowsItsTextsAndPicture) {
     if (crashedUnderEmulation())
         GTEST_SKIP() << kCrashed;
     ASSERT_TRUE(bShown && hwnd) << "no main window of " << kWidth << " x " << kHeight;
-    // Painted: the white below the picture, then the texts on it.
+    // Painted: the white below the picture, then the texts on it. The
+    // picture is kept at once, while the page is there.
     bool bPainted = false;
+    bool bShot = false;
     testenv::WaitUntil(
         [&] {
             bPainted = gui::CountInk(hwnd, kProgressTitle, kWhite) == 0;
+            if (bPainted)
+                bShot = gui::Screenshot(hwnd, "i686-start-page");
             return bPainted || WaitForExit(0);
         },
-        10000, 100);
+        10000, 10);
     if (crashedUnderEmulation())
         GTEST_SKIP() << kCrashed;
     EXPECT_TRUE(bPainted)
         << "the start page is not painted (no white where the progress title goes)";
     EXPECT_GT(gui::CountInk(hwnd, kAgreementLine, kWhite), 300) << "no agreement line";
     EXPECT_GT(gui::CountInk(hwnd, kBannerArt, kWhite), 1000) << "no picture over the start page";
-    EXPECT_TRUE(gui::Screenshot(hwnd, "i686-start-page"));
+    EXPECT_TRUE(bShot);
 
     // The page stays while the user reads it.
     if (WaitForExit(testenv::ScaledMs(5000))) {
