@@ -12,3 +12,7 @@ VxResourceLoader& VxResourceLoader::Instance() {
 bool VxResourceLoader::LoadAllResources(const wchar_t*, UINT, std::vector<std::string>&) const {
     return false;
 }
+
+bool VxResourceLoader::LoadResourceData(const wchar_t*, UINT, std::string&) const {
+    return false;
+}

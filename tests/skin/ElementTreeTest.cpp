@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SkinTreeSupport.h"
+#include "common/TestEnv.h"
 #include "skin/element/CVxDialog.h"
 #include "skin/element/CVxStatic.h"
 #include "skin/element/IVxControlCreator.h"
@@ -77,16 +78,20 @@ TEST(HandleRegistry, ThreadsNeverShareAHandle) {
 }
 
 TEST(HandleRegistry, TheGuardHoldsOffOtherThreads) {
+    std::atomic<bool> started{false};
     std::atomic<bool> registered{false};
     std::thread other;
     {
         VxHandleRegistry::Guard guard;
         other = std::thread([&] {
+            started = true;
             CVxStatic element;
             registered = true;
         });
-        ::Sleep(200);
-        EXPECT_FALSE(registered);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return started.load(); }, 3000));
+        // The other thread is about to register: without the guard it would
+        // within this time; the wait ends at once if it does.
+        EXPECT_FALSE(testenv::WaitUntil([&] { return registered.load(); }, 200, 5));
     }
     other.join();
     EXPECT_TRUE(registered);

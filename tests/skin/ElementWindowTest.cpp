@@ -24,6 +24,8 @@
 namespace {
 
 using skintree::Canvas;
+using skintree::PumpUntil;
+using skintree::PumpUntilIdle;
 
 constexpr int kWidth = 680;
 constexpr int kHeight = 476;
@@ -157,18 +159,6 @@ private:
     VxHandle m_nHovered = 0;
 };
 
-void Pump(int milliseconds) {
-    const DWORD end = ::GetTickCount() + milliseconds;
-    while (static_cast<int>(end - ::GetTickCount()) > 0) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 // Moves the real pointer with xdotool, a Linux program that Wine starts
 // directly. Wine gives no waitable handle for such a process, so success is
 // judged by the window's answer, which the callers wait for.
@@ -226,7 +216,8 @@ protected:
         m_host = std::make_unique<TestHost>(m_layout.get());
         ASSERT_NE(nullptr, m_host->Hwnd());
         ::SetForegroundWindow(m_host->Hwnd());
-        Pump(600);
+        ASSERT_TRUE(PumpUntil([&] { return m_host->paints > 0; }, 5000)) << "never painted";
+        ASSERT_TRUE(PumpUntilIdle());
     }
     void TearDown() override {
         m_host.reset();
@@ -291,9 +282,11 @@ TEST_F(ElementWindow, HoverAndDisabledColoursFollowTheMouse) {
     const int x = kLeft + (button.left + button.right) / 2;
     const int y = kTop + (button.top + button.bottom) / 2;
     ASSERT_TRUE(MovePointer(x, y)) << "xdotool could not move the pointer";
-    for (int i = 0; i < 100 && m_host->Hovered() != Element(20)->GetHandle(); ++i) Pump(20);
+    PumpUntil([&] { return m_host->Hovered() == Element(20)->GetHandle(); });
     ASSERT_EQ(Element(20)->GetHandle(), m_host->Hovered());
-    Pump(300);
+    // The hover look reaches the screen.
+    PumpUntil([&] { return CaptureScreen()->At(button.left + 1, button.top + 1) == kHoverBlue; });
+    ASSERT_TRUE(PumpUntilIdle());
     std::unique_ptr<Canvas> shot = CaptureScreen();
     shot->SavePng(ArtifactPath(L"layout_hover.png"));
     EXPECT_EQ(kHoverBlue, shot->At(button.left + 1, button.top + 1));
@@ -301,7 +294,8 @@ TEST_F(ElementWindow, HoverAndDisabledColoursFollowTheMouse) {
     // Disabling the container greys its texts.
     Element(40)->ChangeState(VxState::kDisabled, 0);
     ::InvalidateRect(m_host->Hwnd(), nullptr, FALSE);
-    Pump(300);
+    PumpUntil([&] { return CaptureScreen()->Count(Rect(42), RGB(0xCC, 0xCC, 0xCC)) > 10; });
+    ASSERT_TRUE(PumpUntilIdle());
     shot = CaptureScreen();
     shot->SavePng(ArtifactPath(L"layout_disabled.png"));
     EXPECT_GT(shot->Count(Rect(42), RGB(0xCC, 0xCC, 0xCC)), 10);
@@ -309,8 +303,9 @@ TEST_F(ElementWindow, HoverAndDisabledColoursFollowTheMouse) {
 
     // Leaving the button brings the normal colour back.
     ASSERT_TRUE(MovePointer(kLeft + 5, kTop + kHeight - 5));
-    for (int i = 0; i < 100 && m_host->Hovered() == Element(20)->GetHandle(); ++i) Pump(20);
-    Pump(300);
+    PumpUntil([&] { return m_host->Hovered() != Element(20)->GetHandle(); });
+    PumpUntil([&] { return CaptureScreen()->At(button.left + 1, button.top + 1) == kHeaderBlue; });
+    ASSERT_TRUE(PumpUntilIdle());
     shot = CaptureScreen();
     EXPECT_EQ(kHeaderBlue, shot->At(button.left + 1, button.top + 1));
 }
@@ -320,7 +315,7 @@ TEST_F(ElementWindow, ElementsNotifyTheirHost) {
     const RECT close = Rect(2);
     ASSERT_TRUE(
         MovePointer(kLeft + (close.left + close.right) / 2, kTop + (close.top + close.bottom) / 2));
-    for (int i = 0; i < 100 && m_host->notices.empty(); ++i) Pump(20);
+    PumpUntil([&] { return !m_host->notices.empty(); });
     ASSERT_FALSE(m_host->notices.empty());
     const Notice over = m_host->notices.front();
     EXPECT_EQ(VxNotifyCode::kElementMouse, over.code);
@@ -330,7 +325,8 @@ TEST_F(ElementWindow, ElementsNotifyTheirHost) {
 
     m_host->notices.clear();
     ASSERT_TRUE(MovePointer(kLeft + 300, kTop + 24));
-    for (int i = 0; i < 100 && m_host->notices.empty(); ++i) Pump(20);
+    PumpUntil([&] { return !m_host->notices.empty(); });
+    ASSERT_TRUE(PumpUntilIdle());
     ASSERT_EQ(1u, m_host->notices.size());
     EXPECT_EQ(VxNotifyDetail::kMouseLeft, m_host->notices[0].detail);
     EXPECT_EQ(2u, m_host->notices[0].elementId);

@@ -7,12 +7,15 @@
 #include <oleacc.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "HostTestSupport.h"
 #include "base/ComPtr.h"
+#include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxNotify.h"
 #include "skin/element/VxState.h"
@@ -491,18 +494,27 @@ TEST_F(FocusAccessObjects, EventsNameTheElementTheyConcern) {
     m_dialog.Key(WM_KEYDOWN, VK_TAB);
     m_dialog.SetElementText(13, L"80%");
     m_dialog.ShowElement(12, false);
-    for (int i = 0; i < 20; ++i) {
-        Pump();
-        ::Sleep(10);
-    }
-    ::UnhookWinEvent(hook);
     struct Want {
         DWORD event;
         const wchar_t* name;
     };
-    for (const Want& want : {Want{EVENT_OBJECT_FOCUS, L"Terms"},
-                             Want{EVENT_OBJECT_VALUECHANGE, L"Progress"},
-                             Want{EVENT_OBJECT_HIDE, nullptr}}) {
+    const Want wants[] = {Want{EVENT_OBJECT_FOCUS, L"Terms"},
+                          Want{EVENT_OBJECT_VALUECHANGE, L"Progress"},
+                          Want{EVENT_OBJECT_HIDE, nullptr}};
+    // Out-of-context events arrive through this thread's queue.
+    testenv::WaitUntil(
+        [&] {
+            Pump();
+            return std::all_of(std::begin(wants), std::end(wants), [&](const Want& want) {
+                return std::any_of(g_heard.begin(), g_heard.end(), [&](const HeardEvent& heard) {
+                    return heard.event == want.event && heard.hwnd == m_hWnd &&
+                           heard.object == OBJID_CLIENT;
+                });
+            });
+        },
+        3000, 10);
+    ::UnhookWinEvent(hook);
+    for (const Want& want : wants) {
         bool bHeard = false;
         for (const HeardEvent& heard : g_heard) {
             if (heard.event != want.event || heard.hwnd != m_hWnd || heard.object != OBJID_CLIENT)

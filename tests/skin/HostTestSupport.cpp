@@ -50,7 +50,13 @@ RECT RecordingDialog::ElementRect(UINT id) const {
     return it == m_rects.end() ? RECT{} : it->second;
 }
 
-bool RecordingDialog::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+bool RecordingDialog::ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam,
+                                           LRESULT& result) {
+    if (message == IdleProbeMessage()) {
+        // Wine reads the pending X events into the queue before it answers.
+        result = HIWORD(::GetQueueStatus(QS_ALLINPUT));
+        return true;
+    }
     if (message != WM_NOTIFY)
         return false;
     const auto* notify = reinterpret_cast<const VxNotify*>(lParam);
@@ -101,20 +107,38 @@ bool Xdo(const std::wstring& arguments) {
 
 bool MoveTo(int x, int y) {
     // Without --sync, which waits forever when the pointer is already there.
-    const bool bMoved = Xdo(L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y));
-    Settle(100);
-    return bMoved;
+    if (!Xdo(L"mousemove " + std::to_wstring(x) + L" " + std::to_wstring(y)))
+        return false;
+    return testenv::WaitUntil(
+        [&] {
+            POINT pt{};
+            return ::GetCursorPos(&pt) && pt.x == x && pt.y == y;
+        },
+        3000);
 }
 
 bool Click(int x, int y) {
-    if (!MoveTo(x, y))
-        return false;
-    Settle(150);
-    return Xdo(L"click 1");
+    return MoveTo(x, y) && Xdo(L"click 1");
 }
 
-void Settle(DWORD ms) {
-    ::Sleep(ms);
+UINT IdleProbeMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"TorvaHostTestIdleProbe");
+    return message;
+}
+
+bool Settle(HWND hwnd, DWORD ms) {
+    // Timers repeat while a window lives (tooltips, animations): not work left over.
+    constexpr DWORD kBusy = QS_INPUT | QS_POSTMESSAGE | QS_PAINT;
+    int idleAnswers = 0;
+    return testenv::WaitUntil(
+        [&] {
+            DWORD_PTR status = 0;
+            if (!::SendMessageTimeoutW(hwnd, IdleProbeMessage(), 0, 0, SMTO_BLOCK, 1000, &status))
+                return false;
+            idleAnswers = (status & kBusy) == 0 ? idleAnswers + 1 : 0;
+            return idleAnswers >= 2;
+        },
+        ms);
 }
 
 std::unique_ptr<skintree::Canvas> Capture(const RECT& rc) {
@@ -165,14 +189,14 @@ POINT Centre(const RECT& rc) {
 }
 
 HWND WaitShown(const RecordingDialog& dialog, DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms) {
-        HWND hwnd = dialog.ShownWindow();
-        if (hwnd && ::IsWindowVisible(hwnd))
-            return hwnd;
-        ::Sleep(50);
-    }
-    return nullptr;
+    HWND hwnd = nullptr;
+    testenv::WaitUntil(
+        [&] {
+            hwnd = dialog.ShownWindow();
+            return hwnd != nullptr && ::IsWindowVisible(hwnd);
+        },
+        ms);
+    return hwnd != nullptr && ::IsWindowVisible(hwnd) ? hwnd : nullptr;
 }
 
 }  // namespace hosttest

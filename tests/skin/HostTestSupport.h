@@ -70,10 +70,15 @@ private:
 // Runs xdotool (a Linux program Wine starts directly) with the arguments;
 // true when it exited with 0.
 bool Xdo(const std::wstring& arguments);
+// Moves the pointer and waits until it is there.
 bool MoveTo(int x, int y);
 bool Click(int x, int y);
-// Lets Wine deliver the input and the window repaint.
-void Settle(DWORD ms = 350);
+// Waits until the thread of a RecordingDialog's window has handled what it
+// was given: asked on that thread, its queue holds no input, posted message or
+// paint, twice in a row. False when that did not come within `ms` (scaled).
+bool Settle(HWND hwnd, DWORD ms = 5000);
+// The message a RecordingDialog answers with its thread's queue status.
+UINT IdleProbeMessage();
 // Screen pixels of rc (screen coordinates).
 std::unique_ptr<skintree::Canvas> Capture(const RECT& rc);
 // Saves the whole X screen with ImageMagick's import into the artifacts
@@ -86,7 +91,7 @@ int Differences(const skintree::Canvas& a, const skintree::Canvas& b);
 // The element's rectangle on the screen.
 RECT ScreenRect(HWND hwnd, const RECT& rcClient);
 POINT Centre(const RECT& rc);
-// Waits until the dialog's window is shown; null after `ms`.
+// Waits until the dialog's window is shown; null after `ms` (scaled).
 HWND WaitShown(const RecordingDialog& dialog, DWORD ms = 15000);
 
 }  // namespace hosttest

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "HostTestSupport.h"
+#include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxNotify.h"
 #include "skin/element/VxState.h"
@@ -26,6 +27,18 @@ using hosttest::ScreenRect;
 using hosttest::Screenshot;
 using hosttest::Settle;
 using hosttest::Xdo;
+using testenv::WaitUntil;
+
+// Polls a screen capture until it differs from `before` in more than
+// `pixels` pixels (a repaint that has reached the screen); false after `ms`.
+bool WaitChanged(const RECT& rc, const skintree::Canvas& before, int pixels, DWORD ms = 3000) {
+    return WaitUntil([&] { return Differences(before, *Capture(rc)) > pixels; }, ms);
+}
+
+// Two clicks on one place count as one double click within this time.
+void WaitPastDoubleClick() {
+    ::Sleep(::GetDoubleClickTime() + 50);
+}
 
 class HostWindow : public ::testing::Test {
 protected:
@@ -52,8 +65,8 @@ protected:
 TEST_F(HostWindow, ButtonLinkCheckAndEscape) {
     RecordingDialog dialog(hosttest::kDemoLayout);
     const INT_PTR result = RunModal(dialog, [&](HWND hwnd) {
-        MoveTo(2, 2);
-        Settle(600);
+        ASSERT_TRUE(MoveTo(2, 2));
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(Screenshot("demo_shown"));
 
         // The button: normal, hovered and pushed looks differ on the screen.
@@ -61,35 +74,36 @@ TEST_F(HostWindow, ButtonLinkCheckAndEscape) {
         const auto normal = Capture(button);
         const POINT at = Centre(button);
         ASSERT_TRUE(MoveTo(at.x, at.y));
-        Settle();
+        EXPECT_TRUE(WaitChanged(button, *normal, 50)) << "hover did not change the button";
+        ASSERT_TRUE(Settle(hwnd));
         const auto hovered = Capture(button);
-        EXPECT_GT(Differences(*normal, *hovered), 50) << "hover did not change the button";
         Screenshot("demo_button_hover");
         ASSERT_TRUE(Xdo(L"mousedown 1"));
-        Settle();
-        const auto pushed = Capture(button);
-        EXPECT_GT(Differences(*hovered, *pushed), 50) << "press did not change the button";
+        EXPECT_TRUE(WaitChanged(button, *hovered, 50)) << "press did not change the button";
+        ASSERT_TRUE(Settle(hwnd));
         Screenshot("demo_button_pushed");
         ASSERT_TRUE(Xdo(L"mouseup 1"));
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Commands(10) >= 1; }, 3000));
+        ASSERT_TRUE(Settle(hwnd));
         EXPECT_EQ(1, dialog.Commands(10));
         EXPECT_EQ(1, dialog.Count(VxNotifyCode::kLButtonDown, 10));
 
         // Released away from the pressed button: a leave, no command.
         ASSERT_TRUE(Xdo(L"mousedown 1"));
-        Settle(200);
+        ASSERT_TRUE(Settle(hwnd));
         const RECT text = ScreenRect(hwnd, dialog.ElementRect(14));
         ASSERT_TRUE(MoveTo(text.right - 5, text.bottom - 3));
-        Settle(200);
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(Xdo(L"mouseup 1"));
-        Settle();
+        ASSERT_TRUE(Settle(hwnd));
         EXPECT_EQ(1, dialog.Commands(10));
         EXPECT_GE(dialog.Count(VxNotifyCode::kMouseLeave, 10), 1);
 
         // The link opens its href and sends no command.
         const POINT link = Centre(ScreenRect(hwnd, dialog.ElementRect(11)));
         ASSERT_TRUE(Click(link.x, link.y));
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.Links().empty(); }, 3000));
+        ASSERT_TRUE(Settle(hwnd));
         const auto links = dialog.Links();
         ASSERT_EQ(1u, links.size());
         EXPECT_EQ(L"https://torva.invalid/agreement", links[0]);
@@ -100,25 +114,31 @@ TEST_F(HostWindow, ButtonLinkCheckAndEscape) {
         const RECT box{check.left, check.top, check.left + 14, check.bottom};
         const auto unchecked = Capture(box);
         ASSERT_TRUE(Click(check.left + 6, (check.top + check.bottom) / 2));
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Commands(12) >= 1; }, 3000));
+        EXPECT_TRUE(WaitChanged(box, *unchecked, 3)) << "the check mark was not drawn";
+        ASSERT_TRUE(Settle(hwnd));
         EXPECT_EQ(1, dialog.Commands(12));
         EXPECT_TRUE(dialog.GetElementCheck(12));
-        const auto checked = Capture(box);
-        EXPECT_GT(Differences(*unchecked, *checked), 3) << "the check mark was not drawn";
         Screenshot("demo_checked");
-        Settle(600);  // not a double click
+        WaitPastDoubleClick();
         ASSERT_TRUE(Click(check.left + 6, (check.top + check.bottom) / 2));
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Commands(12) >= 2; }, 3000));
+        ASSERT_TRUE(Settle(hwnd));
         EXPECT_EQ(2, dialog.Commands(12));
         EXPECT_FALSE(dialog.GetElementCheck(12));
 
         // Resting on the text shows its tip.
         const POINT tipAt = Centre(ScreenRect(hwnd, dialog.ElementRect(14)));
         ASSERT_TRUE(MoveTo(tipAt.x, tipAt.y));
-        Settle(1500);
-        HWND tip = ::FindWindowW(L"tooltips_class32", nullptr);
+        HWND tip = nullptr;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                tip = ::FindWindowW(L"tooltips_class32", nullptr);
+                return tip != nullptr && ::IsWindowVisible(tip);
+            },
+            5000))
+            << "no tooltip over the text";
         ASSERT_NE(nullptr, tip);
-        EXPECT_TRUE(::IsWindowVisible(tip)) << "no tooltip over the text";
         Screenshot("demo_tooltip");
 
         ASSERT_TRUE(Xdo(L"key Escape"));
@@ -133,8 +153,8 @@ TEST_F(HostWindow, EnterEndsWithOk) {
     RecordingDialog dialog(hosttest::kDemoLayout);
     const INT_PTR result = RunModal(dialog, [&](HWND hwnd) {
         const POINT inside = Centre(ScreenRect(hwnd, dialog.ElementRect(14)));
-        MoveTo(inside.x, inside.y);
-        Settle(400);
+        ASSERT_TRUE(MoveTo(inside.x, inside.y));
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(Xdo(L"key Return"));
     });
     EXPECT_EQ(IDOK, result);
@@ -148,12 +168,17 @@ TEST_F(HostWindow, ModalLoopWithoutShowingTheWindow) {
     std::atomic<bool> bEverVisible{false};
     std::thread driver([&] {
         HWND hwnd = nullptr;
-        for (int i = 0; i < 100 && !(hwnd = dialog.ShownWindow()); ++i) ::Sleep(50);
-        // Longer than the host's wait for a shown window that never painted.
-        for (int i = 0; hwnd && i < 32; ++i) {
-            if (::IsWindowVisible(hwnd))
-                bEverVisible = true;
-            ::Sleep(25);
+        WaitUntil([&] { return (hwnd = dialog.ShownWindow()) != nullptr; }, 5000);
+        // Watched for longer than the host waits for a shown window that
+        // never painted: a window that shows up late is caught too.
+        if (hwnd) {
+            WaitUntil(
+                [&] {
+                    if (::IsWindowVisible(hwnd))
+                        bEverVisible = true;
+                    return bEverVisible.load();
+                },
+                800, 25);
         }
         if (hwnd)
             ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
@@ -173,16 +198,22 @@ TEST_F(HostWindow, HeaderDragsExceptOnItsButtons) {
         // A press on the header's text drags the window.
         const RECT title = ScreenRect(hwnd, dialog.ElementRect(20));
         ASSERT_TRUE(MoveTo(title.left + 40, title.top + 20));
-        Settle(200);
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(Xdo(L"mousedown 1"));
-        Settle(200);
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(MoveTo(title.left + 80, title.top + 50));
-        Settle(200);
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(MoveTo(title.left + 100, title.top + 60));
-        Settle(200);
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(Xdo(L"mouseup 1"));
-        Settle(500);
         RECT after;
+        WaitUntil(
+            [&] {
+                ::GetWindowRect(hwnd, &after);
+                return after.left - before.left == 60 && after.top - before.top == 40;
+            },
+            3000);
+        ASSERT_TRUE(Settle(hwnd));
         ::GetWindowRect(hwnd, &after);
         EXPECT_EQ(60, after.left - before.left) << "the header did not drag the window";
         EXPECT_EQ(40, after.top - before.top);
@@ -193,7 +224,8 @@ TEST_F(HostWindow, HeaderDragsExceptOnItsButtons) {
         ::GetWindowRect(hwnd, &before);
         const POINT tab = Centre(ScreenRect(hwnd, dialog.ElementRect(21)));
         ASSERT_TRUE(Click(tab.x, tab.y));
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Commands(21) >= 1; }, 3000));
+        ASSERT_TRUE(Settle(hwnd));
         ::GetWindowRect(hwnd, &after);
         EXPECT_TRUE(::EqualRect(&before, &after));
         EXPECT_EQ(1, dialog.Commands(21));
@@ -202,17 +234,18 @@ TEST_F(HostWindow, HeaderDragsExceptOnItsButtons) {
         // hover, and a click is a command.
         const POINT sync = Centre(ScreenRect(hwnd, dialog.ElementRect(22)));
         ASSERT_TRUE(MoveTo(sync.x, sync.y));
-        Settle();
+        ASSERT_TRUE(Settle(hwnd));
         const CVxWindow* child = dialog.FindElementById(23);
         ASSERT_NE(nullptr, child);
         EXPECT_TRUE(child->GetState() & VxState::kHover);
         ASSERT_TRUE(Xdo(L"click 1"));
-        Settle();
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Commands(22) >= 1; }, 3000));
+        ASSERT_TRUE(Settle(hwnd));
         EXPECT_EQ(1, dialog.Commands(22));
 
         // The close image button is element 2.
         const POINT close = Centre(ScreenRect(hwnd, dialog.ElementRect(2)));
-        Settle(600);
+        WaitPastDoubleClick();
         ASSERT_TRUE(Click(close.x, close.y));
     });
     EXPECT_EQ(IDCANCEL, result);
@@ -246,8 +279,8 @@ TEST_F(HostWindow, LayeredWindowPaintsGdiplusTextAndShadow) {
     Backdrop backdrop;
     RecordingDialog dialog(hosttest::kLayeredLayout);
     const INT_PTR result = RunModal(dialog, [&](HWND hwnd) {
-        MoveTo(2, 2);
-        Settle(800);
+        ASSERT_TRUE(MoveTo(2, 2));
+        ASSERT_TRUE(Settle(hwnd));
         ASSERT_TRUE(Screenshot("layered_shown"));
         RECT window;
         ::GetWindowRect(hwnd, &window);

@@ -52,18 +52,6 @@ LRESULT CALLBACK PaintTexts(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
 }
 
-void PumpMessages(DWORD milliseconds) {
-    const DWORD end = ::GetTickCount() + milliseconds;
-    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(20);
-    }
-}
-
 std::wstring ArtifactPath(const std::wstring& name) {
     const std::wstring dir = testenv::BinaryPath("artifacts");
     ::CreateDirectoryW(dir.c_str(), nullptr);
@@ -125,12 +113,19 @@ TEST(ResourcesOnDisplay, ChineseTextsDrawAsGlyphs) {
                           kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, hwnd);
     ::UpdateWindow(hwnd);
-    PumpMessages(500);
+    ASSERT_TRUE(skintree::PumpUntilIdle());
 
     skintree::Canvas shot(kWidth, kHeight);
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(shot.Dc(), 0, 0, kWidth, kHeight, screen, kLeft, kTop, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
+    const auto grab = [&] {
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(shot.Dc(), 0, 0, kWidth, kHeight, screen, kLeft, kTop, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+    };
+    // Until the last line painted has reached the screen.
+    skintree::PumpUntil([&] {
+        grab();
+        return shot.CountNot(RECT{8, 6 + 28 * 4, kWidth - 8, 6 + 28 * 5}, RGB(255, 255, 255)) > 40;
+    });
     ::DestroyWindow(hwnd);
     EXPECT_TRUE(shot.SavePng(ArtifactPath(L"chinese_text.png")));
 

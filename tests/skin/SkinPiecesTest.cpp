@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <vector>
 
+#include "skin/resources/VxScaleMath.h"
 #include "skin/skins/VxSkinPieces.h"
 
 namespace {
@@ -76,6 +78,77 @@ TEST(SkinPiecesTest, NineGridWithoutMarginsIsOneStretchedPiece) {
     ASSERT_EQ(1u, pieces.size());
     EXPECT_TRUE(Same(VxRectWH{0, 0, 50, 20}, pieces[0].dst));
     EXPECT_TRUE(Same(VxRectWH{0, 0, 9, 9}, pieces[0].src));
+}
+
+bool SamePieces(const std::vector<VxPiece>& a, const std::vector<VxPiece>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!Same(a[i].dst, b[i].dst) || !Same(a[i].src, b[i].src))
+            return false;
+    }
+    return true;
+}
+
+// Skin attributes are read as the C runtime reads them, so any int reaches
+// the piece arithmetic ("2147483648" is INT_MIN). Values beyond the
+// coordinate range act as its end, as positions do, and no sum overflows.
+TEST(SkinPiecesTest, ValuesBeyondTheCoordinateRangeActAsItsEnd) {
+    constexpr int kEnd = kVxMaxScaledCoord;
+    struct Case {
+        const char* name;
+        int VxPieceLayout::*field;
+        int value;
+        int held;
+    } cases[] = {
+        {"margin_bottom", &VxPieceLayout::nMarginBottom, INT_MIN, -kEnd},
+        {"margin_bottom", &VxPieceLayout::nMarginBottom, INT_MAX, kEnd},
+        {"margin_top", &VxPieceLayout::nMarginTop, INT_MIN + 1, -kEnd},
+        {"margin_left", &VxPieceLayout::nMarginLeft, INT_MIN, -kEnd},
+        {"margin_right", &VxPieceLayout::nMarginRight, INT_MIN, -kEnd},
+        {"margin_right", &VxPieceLayout::nMarginRight, INT_MAX, kEnd},
+        {"left", &VxPieceLayout::nLeft, INT_MAX, kEnd},
+        {"top", &VxPieceLayout::nTop, INT_MIN, -kEnd},
+    };
+    const RECT rc{10, 10, 40, 40};
+    for (const Case& c : cases) {
+        VxPieceLayout extreme;
+        extreme.nMarginLeft = extreme.nMarginRight = 6;
+        extreme.nMarginTop = extreme.nMarginBottom = 6;
+        VxPieceLayout held = extreme;
+        extreme.*c.field = c.value;
+        held.*c.field = c.held;
+        // Both margins of an axis at once: the sums that overflowed.
+        VxPieceLayout both = extreme;
+        VxPieceLayout bothHeld = held;
+        both.nMarginLeft = both.nMarginRight = c.value;
+        bothHeld.nMarginLeft = bothHeld.nMarginRight = c.held;
+        for (bool tile : {false, true}) {
+            extreme.bMiddleTile = held.bMiddleTile = tile;
+            both.bMiddleTile = bothHeld.bMiddleTile = tile;
+            EXPECT_TRUE(SamePieces(VxSkinPieces::DrawPieces(held, 32, 32, rc, 0),
+                                   VxSkinPieces::DrawPieces(extreme, 32, 32, rc, 0)))
+                << c.name << "=" << c.value << (tile ? " tiled" : "");
+            EXPECT_TRUE(SamePieces(VxSkinPieces::DrawPieces(bothHeld, 32, 32, rc, 0),
+                                   VxSkinPieces::DrawPieces(both, 32, 32, rc, 0)))
+                << "both side margins " << c.value << (tile ? " tiled" : "");
+        }
+        EXPECT_TRUE(SamePieces(VxSkinPieces::NineGridPieces(rc, 0, 32, 32, held),
+                               VxSkinPieces::NineGridPieces(rc, 0, 32, 32, extreme)))
+            << c.name << "=" << c.value << " nine-part";
+        EXPECT_TRUE(SamePieces(VxSkinPieces::NineGridPieces(rc, 0, 32, 32, bothHeld),
+                               VxSkinPieces::NineGridPieces(rc, 0, 32, 32, both)))
+            << "both side margins " << c.value << " nine-part";
+    }
+    // The rectangle and the picture's own numbers too.
+    VxPieceLayout margins;
+    margins.nMarginLeft = margins.nMarginRight = margins.nMarginTop = margins.nMarginBottom = 4;
+    EXPECT_TRUE(
+        SamePieces(VxSkinPieces::NineGridPieces(RECT{-kEnd, -kEnd, kEnd, kEnd}, 0, 32, 32, margins),
+                   VxSkinPieces::NineGridPieces(RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0, 32, 32,
+                                                margins)));
+    EXPECT_TRUE(SamePieces(VxSkinPieces::NineGridPieces(rc, kEnd, kEnd, kEnd, margins),
+                           VxSkinPieces::NineGridPieces(rc, INT_MAX, INT_MAX, INT_MAX, margins)));
 }
 
 }  // namespace

@@ -44,6 +44,26 @@ std::unique_ptr<CVxWindow> TestCreator::CreateControl(std::string_view name) {
     return nullptr;
 }
 
+void PumpOnce() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+bool PumpUntilIdle(DWORD ms) {
+    // Timers repeat while a window lives: not work left over.
+    constexpr DWORD kBusy = QS_INPUT | QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE;
+    int idleRounds = 0;
+    return PumpUntil(
+        [&] {
+            idleRounds = (HIWORD(::GetQueueStatus(QS_ALLINPUT)) & kBusy) == 0 ? idleRounds + 1 : 0;
+            return idleRounds >= 2;
+        },
+        ms);
+}
+
 std::unique_ptr<VxLayout> MakeLayout(const std::string& xml) {
     static TestCreator s_creator;
     auto layout = std::make_unique<VxLayout>();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/IVxControlCreator.h"
 #include "skin/layout/VxLayout.h"
@@ -33,6 +34,24 @@ class TestCreator : public IVxControlCreator {
 public:
     std::unique_ptr<CVxWindow> CreateControl(std::string_view name) override;
 };
+
+// Handles the messages queued for this thread, once round.
+void PumpOnce();
+// Handles this thread's messages until `done` holds (checked after each
+// round); false when it did not within `ms` (scaled by TORVA_TIME_SCALE).
+template <typename Condition>
+bool PumpUntil(Condition done, DWORD ms = 3000) {
+    return testenv::WaitUntil(
+        [&] {
+            PumpOnce();
+            return done();
+        },
+        ms, 10);
+}
+// Handles this thread's messages until its queue holds no input, posted
+// message or paint after two rounds in a row (Wine reads pending X events
+// into the queue when asked); false when that did not come within `ms`.
+bool PumpUntilIdle(DWORD ms = 3000);
 
 // A layout from text; failures are reported by the test.
 std::unique_ptr<VxLayout> MakeLayout(const std::string& xml);

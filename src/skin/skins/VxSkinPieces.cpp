@@ -2,9 +2,31 @@
 
 #include <algorithm>
 
+#include "skin/resources/VxScaleMath.h"
+
 namespace VxSkinPieces {
 
 namespace {
+
+// Skin attributes reach here as any int (they are read as the C runtime reads
+// numbers): each value is held to the coordinate range first, as positions
+// are, so that no sum or difference below overflows.
+int Held(int v) {
+    return std::clamp(v, -kVxMaxScaledCoord, kVxMaxScaledCoord);
+}
+RECT Held(const RECT& rc) {
+    return RECT{Held(rc.left), Held(rc.top), Held(rc.right), Held(rc.bottom)};
+}
+VxPieceLayout Held(const VxPieceLayout& m) {
+    VxPieceLayout held = m;
+    for (int VxPieceLayout::*field :
+         {&VxPieceLayout::nSubWidth, &VxPieceLayout::nLeft, &VxPieceLayout::nTop,
+          &VxPieceLayout::nMarginLeft, &VxPieceLayout::nMarginRight, &VxPieceLayout::nMarginTop,
+          &VxPieceLayout::nMarginBottom})
+        held.*field = Held(m.*field);
+    return held;
+}
+
 void Add(std::vector<VxPiece>& pieces, VxRectWH dst, VxRectWH src) {
     if (dst.cx <= 0 || dst.cy <= 0 || src.cx <= 0 || src.cy <= 0)
         return;
@@ -24,8 +46,12 @@ int FrameIndex(int frame, int count) {
     return frame % count;
 }
 
-std::vector<VxPiece> DrawPieces(const VxPieceLayout& layout, int width, int height, const RECT& rc,
-                                int frame) {
+std::vector<VxPiece> DrawPieces(const VxPieceLayout& layoutIn, int widthIn, int heightIn,
+                                const RECT& rcIn, int frame) {
+    const VxPieceLayout layout = Held(layoutIn);
+    const int width = Held(widthIn);
+    const int height = Held(heightIn);
+    const RECT rc = Held(rcIn);
     std::vector<VxPiece> pieces;
     const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
     const int W = r - l, H = b - t;
@@ -72,8 +98,13 @@ std::vector<VxPiece> DrawPieces(const VxPieceLayout& layout, int width, int heig
     return pieces;
 }
 
-std::vector<VxPiece> NineGridPieces(const RECT& rc, int frameX, int frameWidth, int height,
-                                    const VxPieceLayout& m) {
+std::vector<VxPiece> NineGridPieces(const RECT& rcIn, int frameXIn, int frameWidthIn, int heightIn,
+                                    const VxPieceLayout& mIn) {
+    const RECT rc = Held(rcIn);
+    const int frameX = Held(frameXIn);
+    const int frameWidth = Held(frameWidthIn);
+    const int height = Held(heightIn);
+    const VxPieceLayout m = Held(mIn);
     std::vector<VxPiece> pieces;
     const int x1 = rc.left, y1 = rc.top, x2 = rc.right, y2 = rc.bottom;
     const int ml = m.nMarginLeft, mr = m.nMarginRight, mt = m.nMarginTop, mb = m.nMarginBottom;
