@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "base/StringConv.h"
 #include "base/SystemLibrary.h"
 
 namespace {
@@ -70,12 +71,12 @@ bool CFileVersionInfo::Read(const std::wstring& path) {
         L"LegalCopyright", L"OriginalFileName", L"ProductName", L"ProductVersion",
         L"Comments", L"LegalTrademarks", L"PrivateBuild", L"SpecialBuild"};
     for (int field = 0; field < FieldCount; ++field) {
-        wchar_t query[128];
-        std::swprintf(query, 128, L"\\StringFileInfo\\%04X%04X\\%ls", LOWORD(entries[pick]),
-                      HIWORD(entries[pick]), kNames[field]);
+        const std::wstring query =
+            torva::FormatText(L"\\StringFileInfo\\%04X%04X\\%ls", LOWORD(entries[pick]),
+                              HIWORD(entries[pick]), kNames[field]);
         wchar_t* text = nullptr;
         UINT chars = 0;
-        if (api.query(block.data(), query, reinterpret_cast<void**>(&text), &chars) && text)
+        if (api.query(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars) && text)
             m_strings[field].assign(text, wcsnlen(text, chars));
     }
     return true;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/ProtectedFolder.h"
+#include "base/StringConv.h"
 
 namespace {
 
@@ -45,10 +46,8 @@ KLogger::~KLogger() {
 }
 
 std::wstring KLogger::EnableEventName(DWORD processId) {
-    wchar_t name[96];
-    swprintf(name, sizeof(name) / sizeof(name[0]),
-             L"Global\\2C8E4A6F-7D31-4b95-9E02-B5F61A3D7C48-%d", static_cast<int>(processId));
-    return name;
+    return torva::FormatText(L"Global\\2C8E4A6F-7D31-4b95-9E02-B5F61A3D7C48-%d",
+                             static_cast<int>(processId));
 }
 
 std::string KLogger::FormatPrefix(const SYSTEMTIME& time) {

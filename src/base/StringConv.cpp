@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
 namespace torva {
 namespace {
 
@@ -86,6 +91,60 @@ bool EqualsNoCase(std::string_view a, std::string_view b) { return EqualsNoCaseI
 
 int LeadingInt(std::string_view text) { return LeadingIntImpl(text); }
 int LeadingInt(std::wstring_view text) { return LeadingIntImpl(text); }
+
+std::wstring DecimalText(long long value) {
+    wchar_t digits[24];
+    wchar_t* end = digits + sizeof(digits) / sizeof(digits[0]);
+    wchar_t* p = end;
+    // The magnitude as unsigned, so that the most negative value has one too.
+    unsigned long long magnitude =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--p = L'-';
+    return std::wstring(p, end);
+}
+
+std::wstring FormatText(const wchar_t* format, ...) {
+    wchar_t buffer[1024];
+    const size_t capacity = sizeof(buffer) / sizeof(buffer[0]);
+    va_list args;
+    va_start(args, format);
+    // The system formatter neither terminates a text that fills the buffer nor
+    // says how long it would be (-1): one place is kept for the terminator.
+    const int length = ::_vsnwprintf(buffer, capacity - 1, format, args);
+    va_end(args);
+    if (length < 0) return std::wstring();
+    return std::wstring(buffer, static_cast<size_t>(length));
+}
+
+std::wstring OneDecimalText(double value) {
+    if (!(value > 0.0)) value = 0.0;
+    if (value > 1e15) value = 1e15;
+    // value = mantissa * 2^exponent; ten times it is rounded in integers, so
+    // that neither the floating-point unit's precision nor its mode matters.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    const int biased = static_cast<int>(bits >> 52);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (biased) mantissa |= uint64_t{1} << 52;
+    const int exponent = (biased ? biased : 1) - 1075;
+    const uint64_t times10 = mantissa * 10;  // below 2^57
+    uint64_t tenths = 0;
+    if (exponent >= 0) {
+        tenths = times10 << exponent;  // 1e16 at most
+    } else if (exponent > -58) {
+        const int shift = -exponent;
+        tenths = times10 >> shift;
+        const uint64_t rest = times10 & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (tenths & 1))) ++tenths;
+    }  // else below a twentieth: 0.0
+    return DecimalText(static_cast<long long>(tenths / 10)) + L'.' +
+           static_cast<wchar_t>(L'0' + tenths % 10);
+}
 
 std::string HexLower(const unsigned char* bytes, size_t size) {
     return Hex(bytes, size, "0123456789abcdef");

@@ -10,11 +10,8 @@ constexpr size_t kDriveRootLength = 3;  // "D:\"
 }  // namespace
 
 std::wstring KInstallOptions::ToInstallParams() const {
-    wchar_t text[96];
-    std::swprintf(text, sizeof(text) / sizeof(text[0]),
-                  L"/associate:%d /associateconverter:%d /associateebook:%d", nAssociate,
-                  nAssociateConverter, nAssociateEbook);
-    return text;
+    return torva::FormatText(L"/associate:%d /associateconverter:%d /associateebook:%d",
+                             nAssociate, nAssociateConverter, nAssociateEbook);
 }
 
 std::wstring KInstallOptions::ToElevatedCommandLine(const std::wstring& rawCommandLine,

@@ -1,6 +1,6 @@
 #include "install/PacketNaming.h"
 
-#include <cwchar>
+#include "base/StringConv.h"
 
 namespace torva {
 
@@ -8,9 +8,7 @@ std::wstring MakePacketName(const NameTags& tags, const OwnVersion& v) {
     const std::wstring version = tags.strVersion.empty() ? L"1" : tags.strVersion;
     std::wstring name = L"TVPDF_v" + version + L"_";
     if (!tags.strChannel.empty()) name += tags.strChannel + L"_";
-    wchar_t numbers[64];
-    swprintf(numbers, sizeof(numbers) / sizeof(numbers[0]), L"%d.%d.%d.%d", v.a, v.b, v.c, v.d);
-    return name + numbers;
+    return name + torva::FormatText(L"%d.%d.%d.%d", v.a, v.b, v.c, v.d);
 }
 
 std::wstring MakePacketPath(const std::wstring& configuredPath) {

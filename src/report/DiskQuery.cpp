@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/StringConv.h"
 #include "base/UniqueAny.h"
 
 namespace torva {
@@ -34,9 +35,7 @@ unique_hfile OpenDevice(const wchar_t* path, DWORD access, DWORD share) {
 }
 
 std::wstring PhysicalDrivePath(int drive) {
-    wchar_t path[64] = {};
-    swprintf(path, 64, L"\\\\.\\PhysicalDrive%d", drive);
-    return path;
+    return torva::FormatText(L"\\\\.\\PhysicalDrive%d", drive);
 }
 
 // What the methods found so far: every drive that answers overwrites it, and a
@@ -105,10 +104,9 @@ void ReadDrivesWithMiniport(MethodResult& result) {
     const size_t outSize = sizeof(SENDCMDOUTPARAMS) + IDENTIFY_BUFFER_SIZE;
     const size_t bufferSize = sizeof(SRB_IO_CONTROL) + std::max(inSize, outSize);
     for (int port = 0; port < kMaxScsiPorts; ++port) {
-        wchar_t path[64] = {};
-        swprintf(path, 64, L"\\\\.\\Scsi%d:", port);
+        const std::wstring path = torva::FormatText(L"\\\\.\\Scsi%d:", port);
         unique_hfile device =
-            OpenDevice(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            OpenDevice(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         if (!device) continue;
 
         for (int target = 0; target < kScsiTargets; ++target) {

@@ -119,9 +119,7 @@ bool IsUsableDescriptorSerial(const std::string& serial) {
 }
 
 std::wstring FormatProcessorId(uint32_t edx, uint32_t eax) {
-    wchar_t text[17] = {};
-    swprintf(text, 17, L"%08X%08X", static_cast<unsigned>(edx), static_cast<unsigned>(eax));
-    return text;
+    return torva::FormatText(L"%08X%08X", static_cast<unsigned>(edx), static_cast<unsigned>(eax));
 }
 
 std::wstring FormatHardwareAddress(const uint8_t* bytes, size_t size) {

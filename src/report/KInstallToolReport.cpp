@@ -44,14 +44,14 @@ KInstallToolReport::KInstallToolReport() = default;
 KInstallToolReport::~KInstallToolReport() = default;
 
 void KInstallToolReport::FillIdentity(int companyId, int trynoId) {
-    m_strCompany = std::to_wstring(companyId);
-    m_strTryno = std::to_wstring(trynoId);
+    m_strCompany = torva::DecimalText(companyId);
+    m_strTryno = torva::DecimalText(trynoId);
     m_strUuid = GetUuid();
     m_strDid = GetDid();
     m_nOsKind = GetOsReportCode();
     const torva::OwnVersion version = torva::GetOwnVersion();
     const int parts[4] = {version.a, version.b, version.c, version.d};
-    for (int i = 0; i < 4; ++i) m_strVersion[i] = std::to_wstring(parts[i]);
+    for (int i = 0; i < 4; ++i) m_strVersion[i] = torva::DecimalText(parts[i]);
     m_strFileName = torva::GetOwnFileName();
 }
 

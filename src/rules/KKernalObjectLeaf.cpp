@@ -15,7 +15,7 @@ KKernalObjectLeaf::KKernalObjectLeaf(int32_t id, std::wstring type, std::wstring
 
 std::wstring KKernalObjectLeaf::SubstituteSession(std::wstring name, unsigned long sessionId) {
     const std::wstring token = kSessionToken;
-    const std::wstring number = std::to_wstring(sessionId);
+    const std::wstring number = torva::DecimalText(static_cast<long long>(sessionId));
     for (size_t at = name.find(token); at != std::wstring::npos;
          at = name.find(token, at + number.size()))
         name.replace(at, token.size(), number);

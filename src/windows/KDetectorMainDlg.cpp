@@ -335,7 +335,7 @@ int KDetectorMainDlg::ShownPercent() const {
 }
 
 void KDetectorMainDlg::SetProgress(int percent) {
-    SetElementText(kPercentText, std::to_wstring(percent) + L"%");
+    SetElementText(kPercentText, torva::DecimalText(percent) + L"%");
     const int x = percent * kBarWidth / 100;
     SetElementAttribute(kBarValue, "pos",
                         std::to_string(kBarLeft) + ",91," + std::to_string(kBarLeft + x) + ",94");

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "base/KAppModule.h"
+#include "base/StringConv.h"
 #include "skin/resources/VxString.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::wstring FillPercent(const std::wstring& format, int percent) {
                 continue;
             }
             if (format[i + 1] == L'd' && !filled) {
-                text += std::to_wstring(percent);
+                text += torva::DecimalText(percent);
                 filled = true;
                 ++i;
                 continue;

@@ -98,9 +98,7 @@ RECT CVxProgress::NextBlock() {
 }
 
 std::wstring CVxProgress::PercentText(double fraction) const {
-    wchar_t text[32];
-    std::swprintf(text, 32, L"%d%%", static_cast<int>(fraction * 100));
-    return text;
+    return torva::DecimalText(static_cast<int>(fraction * 100)) + L'%';
 }
 
 void CVxProgress::PaintContent(HDC hdc) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ComPtr.h"
+#include "base/StringConv.h"
 #include "skin/controls/CVxProgress.h"
 #include "skin/element/CVxDialog.h"
 #include "skin/element/CVxWindow.h"
@@ -309,7 +310,7 @@ public:
                 const int span = progress->GetMax() - progress->GetMin();
                 const int percent =
                     span != 0 ? (progress->GetValue() - progress->GetMin()) * 100 / span : 0;
-                text = std::to_wstring(percent) + L"%";
+                text = torva::DecimalText(percent) + L"%";
             }
             *value = ToBstr(text);
             return S_OK;

@@ -8,6 +8,7 @@
 
 #include "base/DeploySettings.h"
 #include "base/ModulePath.h"
+#include "base/StringConv.h"
 #include "base/SystemLibrary.h"
 #include "base/UniqueAny.h"
 #include "skin/resources/VxResourceLoader.h"
@@ -102,10 +103,9 @@ bool FileExists(const std::wstring& path) {
 // "<dir>\<rate>\<program>\<id>_<rate>.png"
 std::wstring ScaledImagePath(const std::wstring& dir, double rate, const std::wstring& program,
                              UINT id) {
-    wchar_t path[1024];
-    std::swprintf(path, sizeof(path) / sizeof(path[0]), L"%ls\\%.1f\\%ls\\%d_%.1f.%ls", dir.c_str(),
-                  rate, program.c_str(), static_cast<int>(id), rate, L"png");
-    return path;
+    const std::wstring rateText = torva::OneDecimalText(rate);
+    return dir + L'\\' + rateText + L'\\' + program + L'\\' +
+           torva::DecimalText(static_cast<int>(id)) + L'_' + rateText + L".png";
 }
 
 }  // namespace
@@ -325,10 +325,7 @@ bool VxDpiSettings::FindScaledImage(UINT id, std::string& bytes, float& imageSca
 }
 
 std::wstring VxDpiSettings::EmbeddedImageType(float rate) {
-    wchar_t type[16];
-    std::swprintf(type, sizeof(type) / sizeof(type[0]), L"PNG%d",
-                  static_cast<int>(std::lround(rate * 100.0f)));
-    return type;
+    return L"PNG" + torva::DecimalText(static_cast<int>(std::lround(rate * 100.0f)));
 }
 
 bool VxDpiSettings::HasEmbeddedImage(UINT id, float rate) {

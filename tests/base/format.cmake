@@ -1,0 +1,3 @@
+# Number and printf-style texts made without the C++ runtime's formatter,
+# against that formatter.
+torva_add_gtest(NAME base_format SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormatTest.cpp)
