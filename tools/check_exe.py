@@ -44,12 +44,7 @@ SUPPORTED_OS = {  # Vista, 7, 8, 8.1: later systems then report version 6.x
 }
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 ICON_ID = 200
-# Every user downloads the shipped (i686) executable first. The goal is 1 MiB
-# (1,048,576 bytes); until the keyboard, accessibility and hardening work that
-# came after the last cut is paid for, the check holds the line at 1.125 MiB so
-# that no change makes it grow unseen.
-MAX_SHIPPED_BYTES = 1179648
-TARGET_SHIPPED_BYTES = 1048576
+MAX_SHIPPED_BYTES = 1048576  # every user downloads the shipped (i686) executable first
 # Resources whose bytes name the architecture, so only their presence is compared.
 ARCH_DEPENDENT = {RT_MANIFEST, RT_VERSION}
 RESOURCE_TYPES = {3: "ICON", 6: "STRING", 10: "RCDATA", 14: "GROUP_ICON", 16: "VERSION",
@@ -350,8 +345,8 @@ def check_size(pe, o):
     size = len(pe.data)
     if o.arch == "i686" and size > MAX_SHIPPED_BYTES:
         return ["%d bytes, over the budget of %d bytes" % (size, MAX_SHIPPED_BYTES)]
-    if o.arch == "i686" and size > TARGET_SHIPPED_BYTES:
-        print("note: %d bytes, %d over the 1 MiB goal" % (size, size - TARGET_SHIPPED_BYTES))
+    if o.arch == "i686":
+        print("note: %d bytes, %d under the budget" % (size, MAX_SHIPPED_BYTES - size))
     return []
 
 

@@ -35,6 +35,8 @@ def origin(path):
         return "(resources)"
     if path in ("dll stuff", "linker stubs") or path.startswith("LONG "):
         return "(linker)"
+    if ".ltrans" in name:
+        return "(project code, optimised at the link)"
     return "(executable's own objects)"
 
 
