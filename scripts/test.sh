@@ -57,14 +57,8 @@ if [ "${TORVA_TEST_I686:-1}" = 1 ]; then
   mapfile -t i686_targets < <(ctest --preset i686-tests -L 'unit|shipped' --show-only=json-v1 |
     /usr/bin/python3 "$root/tools/test_targets.py")
   cmake --build --preset i686-tests --target "${i686_targets[@]}"
-  # Left out, each with the reason printed on every run:
-  #   install_loader: on i686 the download progress takes 0.3 as 29 per cent
-  #   (x87 excess precision truncating 29.999...), a fault of the i686 build
-  #   itself, not of the emulation; it joins once that is mended.
-  i686_left_out='^(install_loader)$'
   echo "== running the i686 tests under the 32-bit Wine (i686-tests)"
-  echo "   left out: install_loader (the i686 build reads a progress of 0.3 as 29 per cent)"
-  ctest --preset i686-tests -L 'unit|shipped' -E "$i686_left_out" \
+  ctest --preset i686-tests -L 'unit|shipped' \
     --output-junit "$reports/i686-tests.xml" || status=$?
   i686_reports=("i686-tests=$reports/i686-tests.xml")
   echo "== the i686 stage took $(( $(date +%s) - i686_started )) s"

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/Percent.h"
+
 namespace {
 constexpr DWORD kMinIntervalMs = 80;
 constexpr double kDoneEpsilon = 0.0001;
@@ -18,7 +20,7 @@ int KDowloadCallback::OnProgress(int totalBytes, double fraction, int /*reserved
     if (elapsed > kMinIntervalMs && fraction > m_dLastFraction) {
         const double bytes = (fraction - m_dLastFraction) * static_cast<uint32_t>(totalBytes);
         const int rate = static_cast<int>(bytes / elapsed);
-        ::PostMessageW(m_hWnd, m_nMessage, static_cast<WPARAM>(static_cast<int>(fraction * 100)),
+        ::PostMessageW(m_hWnd, m_nMessage, static_cast<WPARAM>(torva::WholePercent(fraction)),
                        static_cast<LPARAM>(rate));
         m_dLastFraction = fraction;
         m_nLastRate = rate;

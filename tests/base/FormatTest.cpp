@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Percent.h"
 #include "base/StringConv.h"
 
 namespace {
@@ -84,6 +85,23 @@ TEST(OneDecimalText, ValuesOutsideTheRangeAreHeldToIt) {
     EXPECT_EQ(torva::OneDecimalText(std::nan("")), L"0.0");
     EXPECT_EQ(torva::OneDecimalText(1e300), Reference(L"%.1f", 1e15));
     EXPECT_EQ(torva::OneDecimalText(std::numeric_limits<double>::infinity()), L"1000000000000000.0");
+}
+
+TEST(WholePercent, EveryHundredthReadsAsItsOwnFigure) {
+    // A fraction as a download gives it (bytes over total) and as a literal;
+    // on the i686 build x87 excess precision made most of these one too low.
+    const long long totals[] = {100, 1000, 1048576, 7340032, 2147483647};
+    for (int k = 0; k <= 100; ++k) {
+        EXPECT_EQ(torva::WholePercent(k / 100.0), k);
+        for (long long total : totals) {
+            const long long done = total * k / 100;
+            if (done * 100 == total * k)
+                EXPECT_EQ(torva::WholePercent(static_cast<double>(done) / total), k)
+                    << done << "/" << total;
+        }
+    }
+    EXPECT_EQ(torva::WholePercent(0.999), 99) << "truncated, never rounded up";
+    EXPECT_EQ(torva::WholePercent(0.0049), 0);
 }
 
 }  // namespace

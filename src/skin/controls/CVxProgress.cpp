@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "base/Percent.h"
 #include "base/StringConv.h"
 #include "skin/host/VxGdiScope.h"
 #include "skin/render/VxDcScope.h"
@@ -98,7 +99,7 @@ RECT CVxProgress::NextBlock() {
 }
 
 std::wstring CVxProgress::PercentText(double fraction) const {
-    return torva::DecimalText(static_cast<int>(fraction * 100)) + L'%';
+    return torva::DecimalText(torva::WholePercent(fraction)) + L'%';
 }
 
 void CVxProgress::PaintContent(HDC hdc) {
