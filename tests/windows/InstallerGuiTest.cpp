@@ -32,8 +32,12 @@ protected:
         EXPECT_NE(hwnd, nullptr) << "no main window";
         return hwnd;
     }
-    // Waits for the download to finish, which enables the real install.
-    static void WaitForPreparation() { ::Sleep(3000); }
+    // Waits for the download to finish (step 31 at the report service), which
+    // enables the real install.
+    void WaitForPreparation() {
+        ASSERT_TRUE(gui::WaitFor([&] { return Contains(ReportedActions(), 31); }, 60000))
+            << "the download did not finish";
+    }
     static int Ink(HWND hwnd, const RECT& rc) { return gui::CountInk(hwnd, rc, kWhite); }
     static int ClientHeight(HWND hwnd) {
         RECT rc;
@@ -42,6 +46,10 @@ protected:
     }
     // The install button, sampled where its label leaves the skin's colour.
     static COLORREF InstallButtonColour(HWND hwnd) { return gui::PixelAt(hwnd, 240, 280); }
+    // The converter option's box shows its dark tick.
+    static bool ConverterBoxTicked(HWND hwnd) {
+        return gui::CountColour(hwnd, {51, 558, 62, 569}, RGB(30, 30, 30), 60) > 3;
+    }
 
     DWORD m_pid = 0;
 };
@@ -59,29 +67,43 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     EXPECT_TRUE(
         gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
     gui::Screenshot(hwnd, "02-settings");
+    EXPECT_TRUE(gui::WaitFor(
+        [&] { return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16; }, 5000))
+        << "the settings panel is not painted";
     EXPECT_EQ(Ink(hwnd, kPathMessage), 0) << "a path message shows for the default folder";
 
     // A folder with a vertical bar: text 153 and a disabled install button.
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
     ASSERT_TRUE(gui::PressKeys("ctrl+a"));
     ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF"));
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
-    EXPECT_NE(InstallButtonColour(hwnd), enabled);
+    EXPECT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 5000));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 5000));
     gui::Screenshot(hwnd, "03-illegal-folder");
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);  // disabled: nothing happens
-    EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
     // The converter option off and on does not clear the folder's refusal.
+    // Each click's box is redrawn: the window has taken the clicks before it
+    // (input is taken in order), the disabled install button's among them.
+    ASSERT_TRUE(ConverterBoxTicked(hwnd));
     gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return !ConverterBoxTicked(hwnd); }, 5000));
+    EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
+    EXPECT_FALSE(ProgressShown(hwnd)) << "the install started anyway";
     gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return ConverterBoxTicked(hwnd); }, 5000));
     EXPECT_NE(InstallButtonColour(hwnd), enabled) << "the refused folder's button came back";
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return !ConverterBoxTicked(hwnd); }, 5000));
     EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
+    EXPECT_FALSE(ProgressShown(hwnd)) << "the install started anyway";
+    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    EXPECT_TRUE(gui::WaitFor([&] { return ConverterBoxTicked(hwnd); }, 5000));
 
     // Back to a good folder, then the converter option off and on.
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
     ASSERT_TRUE(gui::PressKeys("ctrl+a"));
     ASSERT_TRUE(gui::TypeText("C:\\Program Files\\torvapdf"));
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 3000));
+    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 5000));
     EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
     gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
     EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 3000));
@@ -93,7 +115,7 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     WaitForPreparation();
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
     EXPECT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
-    gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 5000);
+    EXPECT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     EXPECT_GT(Ink(hwnd, kBannerArt), 1000) << "no banner over the progress page";
     gui::Screenshot(hwnd, "05-progress");
 
@@ -129,6 +151,7 @@ TEST_F(InstallerGuiTest, ClosingOnTheProgressPageHidesTheWindowAndTheInstallFini
     ASSERT_NE(hwnd, nullptr);
     WaitForPreparation();
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+    ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     gui::ClickAt(hwnd, kClose.x, kClose.y);
     EXPECT_TRUE(gui::WaitFor([&] { return !::IsWindowVisible(hwnd); }, 3000));
     ASSERT_TRUE(WaitForExit(kInstallWaitMs));
@@ -145,7 +168,7 @@ TEST_F(InstallerGuiTest, DisagreeOffersTheProductAndItsAgreeInstalls) {
     ASSERT_NE(offer, nullptr) << "no offer dialog";
     gui::Screenshot(offer, "07-offer-dialog");
     gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 10000));
+    EXPECT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     ASSERT_TRUE(WaitForExit(kInstallWaitMs));
     EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
 }

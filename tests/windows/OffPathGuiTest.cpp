@@ -26,6 +26,9 @@ using namespace geometry;
 constexpr DWORD kWindowWaitMs = 30000;
 constexpr DWORD kInstallWaitMs = 120000;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+// Inside the install button, left of its label: the button's own colour,
+// never white while the start page shows.
+constexpr RECT kInstallFace = {236, 280, 260, 292};
 // Leaving: under Wine without a window manager each shown top-level window
 // that goes (the box, the main window, its shadow, the tray's own window)
 // costs 2 s of the X11 driver; the existing cases allow 20 s as well.
@@ -118,7 +121,7 @@ TEST_F(OffPathGuiTest, ClosedOnTheProgressPageTheWindowComesBackWithTheFailurePa
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
-    ASSERT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 0; }, 5000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     gui::ClickAt(hwnd, kClose.x, kClose.y);
     ASSERT_TRUE(gui::WaitFor([&] { return Away(hwnd); }, 3000)) << "closing did not hide it";
     ASSERT_FALSE(WaitForExit(0)) << "the download was not slow enough to close during it";
@@ -194,7 +197,7 @@ TEST_F(OffPathGuiTest, SecondStartBringsTheHiddenFirstBackAndEnds) {
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
-    ASSERT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 0; }, 5000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     gui::ClickAt(hwnd, kClose.x, kClose.y);
     ASSERT_TRUE(gui::WaitFor([&] { return Away(hwnd); }, 3000)) << "closing did not hide it";
 
@@ -256,32 +259,44 @@ TEST_F(OffPathGuiTest, CopyStartedForTheInstallWaitsForTheObjectTheFirstLetsGo) 
     EXPECT_TRUE(WaitForExit(kLeaveWaitMs));
 }
 
-// Held back: fails on the merged tree since the keyboard focus work (the focus cue around the
-// default button and Escape/close now taking the close path); to be reconciled with it.
-TEST_F(OffPathGuiTest, DISABLED_OfferAgreeWithARefusedFolderStaysOnTheStartPage) {
+// The offer's agree checks the folder too: refused, the start page stays with
+// the settings open at the folder and its message.
+TEST_F(OffPathGuiTest, OfferAgreeWithARefusedFolderStaysOnTheStartPage) {
     PublishConfig();
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
     gui::ClickAt(hwnd, kSettings.x, kSettings.y);
     ASSERT_TRUE(
-        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 5000));
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
-    ASSERT_TRUE(gui::PressKeys("ctrl+a"));
-    ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF"));
-    ASSERT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
+    ASSERT_TRUE(gui::PressKeys("ctrl+a", m_pid));
+    ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF", m_pid));
+    ASSERT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 5000));
     gui::ClickAt(hwnd, kSettings.x, kSettings.y);  // folded away with its message
-    ASSERT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 5000));
 
     gui::ClickAt(hwnd, kDisagree.x, kDisagree.y);
     const HWND offer = gui::WaitForWindow(m_pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
     ASSERT_NE(offer, nullptr) << "no offer dialog";
     gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
     // The start page stays, the settings open at the folder and its message.
+    // Without a window manager the offer's going holds the window for some
+    // seconds; its new state is judged once painted: the panel's grey, the
+    // red message, the install button where the progress page has none.
     EXPECT_TRUE(
-        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 5000));
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 15000));
+    EXPECT_TRUE(gui::WaitFor(
+        [&] { return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16; }, 10000))
+        << "the settings panel is not painted";
+    EXPECT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 10000))
+        << "no message for the refused folder";
+    EXPECT_TRUE(gui::WaitFor([&] { return !gui::CountColour(hwnd, kInstallFace, kWhite, 8); },
+                             10000))
+        << "the install button is gone";
+    EXPECT_FALSE(ProgressShown(hwnd)) << "the install started with a refused folder";
     EXPECT_EQ(Ink(hwnd, kProgressTitle), 0) << "the install started with a refused folder";
     gui::Screenshot(hwnd, "13-offer-agree-refused-folder");
+    EXPECT_TRUE(ProductLog().empty());
     ASSERT_TRUE(AnswerCloseBox(hwnd, kMessageBoxLeft));
     EXPECT_TRUE(WaitForExit(kLeaveWaitMs));
 }
