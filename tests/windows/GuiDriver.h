@@ -12,10 +12,11 @@
 namespace gui {
 
 // Clicks the left button at a point of `hwnd`'s client area: the press
-// follows the pointer's arrival there, and a window of another process has
-// taken the click when this returns (its thread waits for input again).
-// Callers still wait for the click's effect: a window of this process gives
-// nothing to wait on here.
+// follows the pointer's arrival there, and for a window of another process
+// returns once that process has asked for more input with none waiting
+// (WaitForInputIdle). That is no proof that the click's work is done (a
+// handler may still be under way, and a window of this process gives
+// nothing to wait on): callers wait for the click's effect.
 bool ClickAt(HWND hwnd, int x, int y);
 // Types ASCII text into the focused control; `keys` is an xdotool key list.
 // Both return when the front end of the process `pid` (0: no wait) has taken the keys.

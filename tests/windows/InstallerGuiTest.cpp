@@ -35,8 +35,7 @@ protected:
     // Waits for the download to finish (step 31 at the report service), which
     // enables the real install.
     void WaitForPreparation() {
-        ASSERT_TRUE(gui::WaitFor([&] { return Contains(ReportedActions(), 31); }, 60000))
-            << "the download did not finish";
+        ASSERT_TRUE(WaitForReport(31, 60000)) << "the download did not finish";
     }
     static int Ink(HWND hwnd, const RECT& rc) { return gui::CountInk(hwnd, rc, kWhite); }
     static int ClientHeight(HWND hwnd) {
