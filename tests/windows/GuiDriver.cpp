@@ -97,22 +97,47 @@ bool WaitForPaint(HWND hwnd, DWORD timeoutMs) {
     return WaitFor(
         [&] {
             RECT rc;
-            if (!::IsWindow(hwnd) || !::GetClientRect(hwnd, &rc) || rc.right < 8 || rc.bottom < 8)
+            if (!::IsWindow(hwnd) || !::GetClientRect(hwnd, &rc))
                 return false;
-            // A grid of points over the client area: at most a tenth black.
+            // The part of the client area on the screen (a window at 200 %
+            // may be larger than the display).
+            const POINT origin = ToScreen(hwnd, 0, 0);
+            const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                              ::GetSystemMetrics(SM_CYSCREEN)};
+            RECT shown{origin.x, origin.y, origin.x + rc.right, origin.y + rc.bottom};
+            if (!::IntersectRect(&shown, &shown, &screen) || shown.right - shown.left < 8 ||
+                shown.bottom - shown.top < 8)
+                return false;
+            // A grid of points over it: at most a tenth black.
             constexpr int kSteps = 12;
+            const int width = shown.right - shown.left;
+            const int height = shown.bottom - shown.top;
             int black = 0;
+            HDC dc = ::GetDC(nullptr);
             for (int i = 0; i < kSteps; ++i) {
                 for (int j = 0; j < kSteps; ++j) {
-                    const COLORREF c = PixelAt(hwnd, rc.right * (2 * i + 1) / (2 * kSteps),
-                                               rc.bottom * (2 * j + 1) / (2 * kSteps));
+                    const COLORREF c =
+                        ::GetPixel(dc, shown.left + width * (2 * i + 1) / (2 * kSteps),
+                                   shown.top + height * (2 * j + 1) / (2 * kSteps));
                     if (c == RGB(0, 0, 0) || c == CLR_INVALID)
                         ++black;
                 }
             }
+            ::ReleaseDC(nullptr, dc);
             return black * 10 <= kSteps * kSteps;
         },
         timeoutMs);
+}
+
+std::vector<COLORREF> Snapshot(HWND hwnd, const RECT& rcClient) {
+    std::vector<COLORREF> pixels;
+    const POINT origin = ToScreen(hwnd, rcClient.left, rcClient.top);
+    HDC dc = ::GetDC(nullptr);
+    for (int y = 0; y < rcClient.bottom - rcClient.top; ++y)
+        for (int x = 0; x < rcClient.right - rcClient.left; ++x)
+            pixels.push_back(::GetPixel(dc, origin.x + x, origin.y + y));
+    ::ReleaseDC(nullptr, dc);
+    return pixels;
 }
 
 HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "common/TestEnv.h"
 
@@ -48,6 +49,8 @@ bool Screenshot(HWND hwnd, const std::string& name);
 int CountInk(HWND hwnd, const RECT& rcClient, COLORREF background, int tolerance = 40);
 // Pixels of a client rectangle within `tolerance` of `colour` in every channel.
 int CountColour(HWND hwnd, const RECT& rcClient, COLORREF colour, int tolerance = 24);
+// The screen colours of a client rectangle, row by row.
+std::vector<COLORREF> Snapshot(HWND hwnd, const RECT& rcClient);
 // The screen colour at a client point.
 COLORREF PixelAt(HWND hwnd, int x, int y);
 

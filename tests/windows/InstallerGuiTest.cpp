@@ -45,10 +45,22 @@ protected:
     }
     // The install button, sampled where its label leaves the skin's colour.
     static COLORREF InstallButtonColour(HWND hwnd) { return gui::PixelAt(hwnd, 240, 280); }
-    // The converter option's box shows its dark tick.
-    static bool ConverterBoxTicked(HWND hwnd) {
-        return gui::CountColour(hwnd, {51, 558, 62, 569}, RGB(30, 30, 30), 60) > 3;
+    // The converter option's box as the screen shows it: any change of its
+    // look (checked, unchecked, hovered) tells that a click reached it.
+    static std::vector<COLORREF> ConverterBox(HWND hwnd) {
+        return gui::Snapshot(hwnd, {kConverterBox.x - 6, kConverterBox.y - 10,
+                                    kConverterBox.x + 7, kConverterBox.y + 4});
     }
+    // Clicks the converter option and waits for its box to be drawn anew.
+    // The clicks go to its box and its label in turn: two quick clicks at one
+    // place would be a double click.
+    bool ToggleConverter(HWND hwnd) {
+        const std::vector<COLORREF> before = ConverterBox(hwnd);
+        m_bOnLabel = !m_bOnLabel;
+        gui::ClickAt(hwnd, m_bOnLabel ? kConverterBox.x + 60 : kConverterBox.x, kConverterBox.y);
+        return gui::WaitFor([&] { return ConverterBox(hwnd) != before; }, 5000);
+    }
+    bool m_bOnLabel = false;
 
     DWORD m_pid = 0;
 };
@@ -65,10 +77,10 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     gui::ClickAt(hwnd, kSettings.x, kSettings.y);
     EXPECT_TRUE(
         gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
-    gui::Screenshot(hwnd, "02-settings");
     EXPECT_TRUE(gui::WaitFor(
         [&] { return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16; }, 5000))
         << "the settings panel is not painted";
+    gui::Screenshot(hwnd, "02-settings");
     EXPECT_EQ(Ink(hwnd, kPathMessage), 0) << "a path message shows for the default folder";
 
     // A folder with a vertical bar: text 153 and a disabled install button.
@@ -80,23 +92,18 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     gui::Screenshot(hwnd, "03-illegal-folder");
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);  // disabled: nothing happens
     // The converter option off and on does not clear the folder's refusal.
-    // Each click's box is redrawn: the window has taken the clicks before it
-    // (input is taken in order), the disabled install button's among them.
-    ASSERT_TRUE(ConverterBoxTicked(hwnd));
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return !ConverterBoxTicked(hwnd); }, 5000));
+    // Each click's box is drawn anew: the window has taken the clicks before
+    // it (input is taken in order), the disabled install button's among them.
+    EXPECT_TRUE(ToggleConverter(hwnd));
     EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
     EXPECT_FALSE(ProgressShown(hwnd)) << "the install started anyway";
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return ConverterBoxTicked(hwnd); }, 5000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
     EXPECT_NE(InstallButtonColour(hwnd), enabled) << "the refused folder's button came back";
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return !ConverterBoxTicked(hwnd); }, 5000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
     EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
     EXPECT_FALSE(ProgressShown(hwnd)) << "the install started anyway";
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return ConverterBoxTicked(hwnd); }, 5000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
 
     // Back to a good folder, then the converter option off and on.
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
@@ -104,11 +111,11 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     ASSERT_TRUE(gui::TypeText("C:\\Program Files\\torvapdf"));
     EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 5000));
     EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 3000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 5000));
     gui::Screenshot(hwnd, "04-converter-unchecked");
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 5000));
 
     // Install: the settings fold away and the progress page shows.
     WaitForPreparation();

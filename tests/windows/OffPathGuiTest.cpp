@@ -333,28 +333,36 @@ TEST_F(OffPathGuiTest, SettingsPanelGrowsTheWindowByItsScaledHeight) {
         EXPECT_LE(rc.bottom, work.bottom) << "the grown window left the work area";
     }
     // The panel is painted: its grey beside the folder edit, the edit white
-    // with the folder's text in it.
+    // with the folder's text in it, the check boxes' rows drawn.
     const RECT edit = {static_cast<LONG>(50 * kScale), static_cast<LONG>(486 * kScale),
                        static_cast<LONG>(490 * kScale), static_cast<LONG>(516 * kScale)};
-    if (rc.top + edit.bottom < work.bottom) {
-        const int panelX = static_cast<int>(20 * kScale);
-        const int panelY = static_cast<int>(500 * kScale);
+    // The default test screen (1280 x 800) shows the panel down to the folder
+    // edit; TORVA_DISPLAY_SIZE=1920x1080 shows it whole with its check boxes.
+    ASSERT_LT(rc.top + edit.bottom, work.bottom) << "the folder edit is off the screen";
+    const int panelX = static_cast<int>(20 * kScale);
+    const int panelY = static_cast<int>(500 * kScale);
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            return gui::CountInk(hwnd, {panelX, panelY, panelX + 4, panelY + 4}, kPanelColour,
+                                 8) == 0;
+        },
+        5000))
+        << "the settings panel is not painted";
+    const int area = (edit.right - edit.left) * (edit.bottom - edit.top);
+    int ink = 0;
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            ink = Ink(hwnd, edit);
+            return ink > 50 && ink < area / 4;
+        },
+        5000))
+        << "the folder edit is not painted with its text: " << ink << " of " << area;
+    const RECT boxes = {static_cast<LONG>(50 * kScale), static_cast<LONG>(534 * kScale),
+                        static_cast<LONG>(630 * kScale), static_cast<LONG>(573 * kScale)};
+    if (rc.top + boxes.bottom < work.bottom) {
         EXPECT_TRUE(gui::WaitFor(
-            [&] {
-                return gui::CountInk(hwnd, {panelX, panelY, panelX + 4, panelY + 4},
-                                     RGB(0xF5, 0xF7, 0xFA), 8) == 0;
-            },
-            5000))
-            << "the settings panel is not painted";
-        const int area = (edit.right - edit.left) * (edit.bottom - edit.top);
-        int ink = 0;
-        EXPECT_TRUE(gui::WaitFor(
-            [&] {
-                ink = Ink(hwnd, edit);
-                return ink > 50 && ink < area / 4;
-            },
-            5000))
-            << "the folder edit is not painted with its text: " << ink << " of " << area;
+            [&] { return gui::CountInk(hwnd, boxes, kPanelColour, 60) > 200; }, 5000))
+            << "the settings panel's check boxes are not drawn";
     }
     gui::Screenshot(hwnd, "14-settings-144dpi");
     ASSERT_TRUE(AnswerCloseBox(hwnd, kMessageBoxLeft, kScale));
