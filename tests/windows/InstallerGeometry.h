@@ -30,8 +30,8 @@ constexpr COLORREF kPathErrorColour = RGB(0xE5, 0x48, 0x4D);  // texts 151 to 15
 constexpr COLORREF kPanelColour = RGB(0xF5, 0xF7, 0xFA);      // the settings panel
 // The start of the progress page's title, blank on the start page.
 constexpr RECT kProgressTitle = {50, 264, 220, 290};
-constexpr POINT kLeave = {340, 384};                // button 501
-constexpr RECT kBannerArt = {400, 30, 660, 200};    // the picture of banners 10 to 12
+constexpr POINT kLeave = {340, 384};              // button 501
+constexpr RECT kBannerArt = {400, 30, 660, 200};  // the picture of banners 10 to 12
 
 constexpr int kOfferWidth = 480;
 constexpr int kOfferHeight = 360;
@@ -49,7 +49,8 @@ inline bool ProgressShown(HWND hwnd) {
     const RECT& rc = kProgressStart;
     const int area = (rc.right - rc.left) * (rc.bottom - rc.top);
     return 2 * (gui::CountColour(hwnd, rc, kTrackColour, 12) +
-                gui::CountColour(hwnd, rc, kBarColour, 24)) >= area;
+                gui::CountColour(hwnd, rc, kBarColour, 24)) >=
+           area;
 }
 // The settings panel shows a folder's refusal: its red message is painted.
 inline bool PathMessageShown(HWND hwnd) {

@@ -48,8 +48,8 @@ protected:
     // The converter option's box as the screen shows it: any change of its
     // look (checked, unchecked, hovered) tells that a click reached it.
     static std::vector<COLORREF> ConverterBox(HWND hwnd) {
-        return gui::Snapshot(hwnd, {kConverterBox.x - 6, kConverterBox.y - 10,
-                                    kConverterBox.x + 7, kConverterBox.y + 4});
+        return gui::Snapshot(hwnd, {kConverterBox.x - 6, kConverterBox.y - 10, kConverterBox.x + 7,
+                                    kConverterBox.y + 4});
     }
     // Clicks the converter option and waits for its box to be drawn anew.
     // The clicks go to its box and its label in turn: two quick clicks at one
@@ -78,7 +78,10 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     EXPECT_TRUE(
         gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
     EXPECT_TRUE(gui::WaitFor(
-        [&] { return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16; }, 5000))
+        [&] {
+            return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16;
+        },
+        5000))
         << "the settings panel is not painted";
     gui::Screenshot(hwnd, "02-settings");
     EXPECT_EQ(Ink(hwnd, kPathMessage), 0) << "a path message shows for the default folder";

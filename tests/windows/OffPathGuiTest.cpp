@@ -286,12 +286,15 @@ TEST_F(OffPathGuiTest, OfferAgreeWithARefusedFolderStaysOnTheStartPage) {
     EXPECT_TRUE(
         gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 15000));
     EXPECT_TRUE(gui::WaitFor(
-        [&] { return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16; }, 10000))
+        [&] {
+            return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16;
+        },
+        10000))
         << "the settings panel is not painted";
     EXPECT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 10000))
         << "no message for the refused folder";
-    EXPECT_TRUE(gui::WaitFor([&] { return !gui::CountColour(hwnd, kInstallFace, kWhite, 8); },
-                             10000))
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return !gui::CountColour(hwnd, kInstallFace, kWhite, 8); }, 10000))
         << "the install button is gone";
     EXPECT_FALSE(ProgressShown(hwnd)) << "the install started with a refused folder";
     EXPECT_EQ(Ink(hwnd, kProgressTitle), 0) << "the install started with a refused folder";
@@ -343,8 +346,8 @@ TEST_F(OffPathGuiTest, SettingsPanelGrowsTheWindowByItsScaledHeight) {
     const int panelY = static_cast<int>(500 * kScale);
     EXPECT_TRUE(gui::WaitFor(
         [&] {
-            return gui::CountInk(hwnd, {panelX, panelY, panelX + 4, panelY + 4}, kPanelColour,
-                                 8) == 0;
+            return gui::CountInk(hwnd, {panelX, panelY, panelX + 4, panelY + 4}, kPanelColour, 8) ==
+                   0;
         },
         5000))
         << "the settings panel is not painted";
@@ -360,8 +363,8 @@ TEST_F(OffPathGuiTest, SettingsPanelGrowsTheWindowByItsScaledHeight) {
     const RECT boxes = {static_cast<LONG>(50 * kScale), static_cast<LONG>(534 * kScale),
                         static_cast<LONG>(630 * kScale), static_cast<LONG>(573 * kScale)};
     if (rc.top + boxes.bottom < work.bottom) {
-        EXPECT_TRUE(gui::WaitFor(
-            [&] { return gui::CountInk(hwnd, boxes, kPanelColour, 60) > 200; }, 5000))
+        EXPECT_TRUE(
+            gui::WaitFor([&] { return gui::CountInk(hwnd, boxes, kPanelColour, 60) > 200; }, 5000))
             << "the settings panel's check boxes are not drawn";
     }
     gui::Screenshot(hwnd, "14-settings-144dpi");
