@@ -52,6 +52,15 @@ inline bool ProgressShown(HWND hwnd) {
                 gui::CountColour(hwnd, rc, kBarColour, 24)) >=
            area;
 }
+// The failure page shows: its leave button's blue (beside its label, inside
+// its focus cue), where the progress page is white. Ink in kFailureText
+// alone would also be the progress page's title.
+inline bool FailurePageShown(HWND hwnd) {
+    // Its normal, hovered or pressed blue alike.
+    const RECT rc = {262, 376, 282, 384};
+    return gui::CountColour(hwnd, rc, kBarColour, 70) ==
+           (rc.right - rc.left) * (rc.bottom - rc.top);
+}
 // The settings panel shows a folder's refusal: its red message is painted.
 inline bool PathMessageShown(HWND hwnd) {
     return gui::CountColour(hwnd, kPathMessage, kPathErrorColour, 40) > 20;

@@ -146,7 +146,8 @@ TEST_F(InstallerGuiTest, ConfigurationServiceDownShowsTheFailurePage) {
     PublishConfig("500");
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 15000))
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return FailurePageShown(hwnd) && Ink(hwnd, kFailureText) > 50; }, 15000))
         << "no failure message";
     gui::Screenshot(hwnd, "06-failure-page");
     gui::ClickAt(hwnd, kLeave.x, kLeave.y);

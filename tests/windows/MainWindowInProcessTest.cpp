@@ -297,7 +297,10 @@ TEST_F(MainWindowInProcessTest, AgreeingAfterThePreparationFailedStartsNothing) 
                                           testenv::ScaledMs(30000), &answer) &&
                     ::UpdateWindow(main) &&
                     gui::WaitFor(
-                        [&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; },
+                        [&] {
+                            return FailurePageShown(main) &&
+                                   gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50;
+                        },
                         10000) &&
                     !ProgressShown(main);
                 gui::Screenshot(main, "15-agree-after-preparation-failed");
@@ -324,7 +327,11 @@ TEST_F(MainWindowInProcessTest, CopyStillWithoutRightsShowsTheFailurePage) {
         if (!main)
             return;
         bFailureShown = gui::WaitFor(
-            [&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; }, 5000);
+            [&] {
+                return FailurePageShown(main) &&
+                       gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50;
+            },
+            5000);
         gui::ClickAt(main, kLeave.x, kLeave.y);
     });
     const INT_PTR result =
@@ -483,8 +490,12 @@ TEST_F(MainWindowInProcessTest, ShellRestartAddsTheTrayIconAgain) {
         addsBefore = g_trayAdds.load();
         ::PostMessageW(main, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
         gui::WaitFor([&] { return g_trayAdds > addsBefore; }, 5000);
-        gui::WaitFor([&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; },
-                     15000);
+        gui::WaitFor(
+            [&] {
+                return FailurePageShown(main) &&
+                       gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50;
+            },
+            15000);
         gui::ClickAt(main, kLeave.x, kLeave.y);
     });
     RunWindow(L"", 60000);

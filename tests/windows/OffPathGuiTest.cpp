@@ -129,7 +129,8 @@ TEST_F(OffPathGuiTest, ClosedOnTheProgressPageTheWindowComesBackWithTheFailurePa
     // The packets run and the product is not found: the window comes back.
     ASSERT_TRUE(gui::WaitFor([&] { return Shown(hwnd); }, kInstallWaitMs))
         << "the failure happened in a hidden window";
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 5000));
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return FailurePageShown(hwnd) && Ink(hwnd, kFailureText) > 50; }, 5000));
     gui::Screenshot(hwnd, "10-failure-after-hiding");
     EXPECT_TRUE(Reported(72, 10000));
     gui::ClickAt(hwnd, kLeave.x, kLeave.y);
@@ -254,7 +255,8 @@ TEST_F(OffPathGuiTest, CopyStartedForTheInstallWaitsForTheObjectTheFirstLetsGo) 
     first.Release();
     const HWND hwnd = gui::WaitForWindow(m_pid, kWidth, 0, kWindowWaitMs);
     ASSERT_NE(hwnd, nullptr) << "the copy never showed its window";
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 15000));
+    EXPECT_TRUE(gui::WaitFor([&] { return FailurePageShown(hwnd) && Ink(hwnd, kFailureText) > 50; },
+                             15000));
     gui::ClickAt(hwnd, kLeave.x, kLeave.y);
     EXPECT_TRUE(WaitForExit(kLeaveWaitMs));
 }
