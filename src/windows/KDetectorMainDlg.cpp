@@ -162,12 +162,14 @@ void KDetectorMainDlg::OnInitDialog() {
     // The default folder is checked like any other.
     RunPathCheck();
 
+    // Posted: the host gives the window its layout's size after this
+    // message, which would undo the grown settings of a refused folder.
     if (torva::IsSilent()) {
         SetShowOnModal(false);
         AddTrayIcon();
         ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
     } else if (m_cmdLine.HasKey(L"fast_install")) {
-        StartInstall();
+        ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
     }
 }
 

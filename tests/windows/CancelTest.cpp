@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ControllerFixture.h"
+#include "common/TestEnv.h"
 #include "TestPorts.h"
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
@@ -25,11 +26,18 @@ namespace {
 constexpr char kPacketBase[] = TORVA_PACKET_ORIGIN;
 // Slow enough that no transfer finishes during a test.
 constexpr char kSlowQuery[] = "rate=20000";
-constexpr DWORD kCancelAfterMs = 400;
+// Deadlines for the events the tests wait on (scaled by the time factor).
+constexpr DWORD kTransferStartMs = 30000;
 // The bound asserted; the fault this guards against took minutes.
 constexpr DWORD kEndBoundMs = 2000;
 
+// The host probe runs when the first try ran out of its time and the
+// sliced download is about to start; it says so through this event.
+HANDLE g_fallbackStarted = nullptr;
+
 int ProbeAnswers(const std::wstring&) {
+    if (g_fallbackStarted)
+        ::SetEvent(g_fallbackStarted);
     return 2;
 }
 
@@ -51,8 +59,27 @@ protected:
                                  kSlowQuery);
     }
 
-    // Runs `download` on a thread, confirms leaving after a while, and gives
-    // the milliseconds from the cancel to the end of the download.
+    // Forgets the progress reported so far (the first try's).
+    bool DrainProgress() {
+        MSG msg;
+        while (::PeekMessageW(&msg, m_window.get(), UM_DOWNLOAD_PROGRESS, UM_DOWNLOAD_PROGRESS,
+                              PM_REMOVE)) {
+        }
+        return true;
+    }
+    // Until the download reports progress to the window: bytes are arriving.
+    bool WaitForProgress() {
+        return testenv::WaitUntil(
+            [&] {
+                MSG msg;
+                return ::PeekMessageW(&msg, m_window.get(), UM_DOWNLOAD_PROGRESS,
+                                      UM_DOWNLOAD_PROGRESS, PM_REMOVE) != FALSE;
+            },
+            kTransferStartMs);
+    }
+
+    // Runs `download` on a thread, confirms leaving once its bytes arrive,
+    // and gives the milliseconds from the cancel to the end of the download.
     template <typename Download>
     DWORD MeasureCancel(Download download) {
         std::atomic<bool> done{false};
@@ -60,7 +87,7 @@ protected:
             download();
             done = true;
         });
-        ::Sleep(kCancelAfterMs);
+        EXPECT_TRUE(WaitForProgress()) << "the transfer never started";
         EXPECT_FALSE(done.load()) << "the transfer was not slow enough to be cancelled";
         const DWORD cancelled = ::GetTickCount();
         ++m_cancel;
@@ -116,6 +143,8 @@ TEST_F(CancelTest, WorkerInTheResumableFallbackEndsWithTheCancel) {
 
     torva::unique_event quit(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
     torva::unique_event start(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    torva::unique_event fallback(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_fallbackStarted = fallback.get();
     KInstallWorkerState state;
     state.hWnd = m_window.get();
     state.nCompanyID = m_nCompanyID;
@@ -126,8 +155,14 @@ TEST_F(CancelTest, WorkerInTheResumableFallbackEndsWithTheCancel) {
         ::CreateThread(nullptr, 0, InstallWorkerThreadProc, &state, 0, nullptr));
     ASSERT_TRUE(worker);
 
-    ::Sleep(3000);  // past the one-second limit, into the slices
-    ASSERT_EQ(::WaitForSingleObject(worker.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Past the one-second limit, into the slices: the fallback's probe, then
+    // the sliced transfer's own progress.
+    const bool bInSlices =
+        ::WaitForSingleObject(fallback.get(), testenv::ScaledMs(kTransferStartMs)) ==
+            WAIT_OBJECT_0 &&
+        DrainProgress() && WaitForProgress();
+    EXPECT_TRUE(bInSlices) << "the worker never reached the sliced download";
+    EXPECT_EQ(::WaitForSingleObject(worker.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     const DWORD cancelled = ::GetTickCount();
     ++state.nCancel;  // the user confirmed leaving; the window then goes
     ::SetEvent(quit.get());
@@ -138,6 +173,7 @@ TEST_F(CancelTest, WorkerInTheResumableFallbackEndsWithTheCancel) {
     EXPECT_LT(elapsed, kEndBoundMs);
     if (wait != WAIT_OBJECT_0)
         ::WaitForSingleObject(worker.get(), INFINITE);
+    g_fallbackStarted = nullptr;
 }
 
 }  // namespace

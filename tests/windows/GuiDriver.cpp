@@ -43,23 +43,48 @@ POINT ToScreen(HWND hwnd, int x, int y) {
 
 }  // namespace
 
+bool WaitUntilIdle(DWORD pid, DWORD timeoutMs) {
+    if (!pid || pid == ::GetCurrentProcessId())
+        return true;
+    const torva::unique_process process(
+        ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
+    // A process that has ended takes no more input.
+    if (!process || ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0)
+        return true;
+    return ::WaitForInputIdle(process.get(), testenv::ScaledMs(timeoutMs)) == 0;
+}
+
 bool ClickAt(HWND hwnd, int x, int y) {
     const POINT pt = ToScreen(hwnd, x, y);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
     // Without --sync, which waits forever when the pointer is already there.
     bool ok =
         testenv::RunLinux({kXdotool, "mousemove", std::to_string(pt.x), std::to_string(pt.y)});
-    ::Sleep(100);
+    // The press goes where the window system has the pointer: at the point
+    // once the move has reached it.
+    ok = WaitFor(
+             [&] {
+                 POINT now{};
+                 return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
+             },
+             5000) &&
+         ok;
     ok = testenv::RunLinux({kXdotool, "click", "1"}) && ok;
-    ::Sleep(300);  // let the window answer the click before anyone looks
+    WaitUntilIdle(pid);
     return ok;
 }
 
-bool TypeText(const std::string& text) {
-    return testenv::RunLinux({kXdotool, "type", "--delay", "20", text});
+bool TypeText(const std::string& text, DWORD pid) {
+    const bool ok = testenv::RunLinux({kXdotool, "type", "--delay", "20", text});
+    WaitUntilIdle(pid);
+    return ok;
 }
 
-bool PressKeys(const std::string& keys) {
-    return testenv::RunLinux({kXdotool, "key", keys});
+bool PressKeys(const std::string& keys, DWORD pid) {
+    const bool ok = testenv::RunLinux({kXdotool, "key", keys});
+    WaitUntilIdle(pid);
+    return ok;
 }
 
 HWND FindVisibleWindow(DWORD pid, int width, int height) {
@@ -68,11 +93,59 @@ HWND FindVisibleWindow(DWORD pid, int width, int height) {
     return state.found;
 }
 
+bool WaitForPaint(HWND hwnd, DWORD timeoutMs) {
+    return WaitFor(
+        [&] {
+            RECT rc;
+            if (!::IsWindow(hwnd) || !::GetClientRect(hwnd, &rc))
+                return false;
+            // The part of the client area on the screen (a window at 200 %
+            // may be larger than the display).
+            const POINT origin = ToScreen(hwnd, 0, 0);
+            const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                              ::GetSystemMetrics(SM_CYSCREEN)};
+            RECT shown{origin.x, origin.y, origin.x + rc.right, origin.y + rc.bottom};
+            if (!::IntersectRect(&shown, &shown, &screen) || shown.right - shown.left < 8 ||
+                shown.bottom - shown.top < 8)
+                return false;
+            // A grid of points over it: at most a tenth black.
+            constexpr int kSteps = 12;
+            const int width = shown.right - shown.left;
+            const int height = shown.bottom - shown.top;
+            int black = 0;
+            HDC dc = ::GetDC(nullptr);
+            for (int i = 0; i < kSteps; ++i) {
+                for (int j = 0; j < kSteps; ++j) {
+                    const COLORREF c =
+                        ::GetPixel(dc, shown.left + width * (2 * i + 1) / (2 * kSteps),
+                                   shown.top + height * (2 * j + 1) / (2 * kSteps));
+                    if (c == RGB(0, 0, 0) || c == CLR_INVALID)
+                        ++black;
+                }
+            }
+            ::ReleaseDC(nullptr, dc);
+            return black * 10 <= kSteps * kSteps;
+        },
+        timeoutMs);
+}
+
+std::vector<COLORREF> Snapshot(HWND hwnd, const RECT& rcClient) {
+    std::vector<COLORREF> pixels;
+    const POINT origin = ToScreen(hwnd, rcClient.left, rcClient.top);
+    HDC dc = ::GetDC(nullptr);
+    for (int y = 0; y < rcClient.bottom - rcClient.top; ++y)
+        for (int x = 0; x < rcClient.right - rcClient.left; ++x)
+            pixels.push_back(::GetPixel(dc, origin.x + x, origin.y + y));
+    ::ReleaseDC(nullptr, dc);
+    return pixels;
+}
+
 HWND WaitForWindow(DWORD pid, int width, int height, DWORD timeoutMs) {
     HWND found = nullptr;
     WaitFor([&] { return (found = FindVisibleWindow(pid, width, height)) != nullptr; }, timeoutMs);
-    if (found)
-        ::Sleep(500);  // first paint
+    // The first frame, before anyone looks at it or clicks into it.
+    if (found && !WaitForPaint(found, 10000))
+        return nullptr;
     return found;
 }
 
@@ -119,6 +192,13 @@ int CountInk(HWND hwnd, const RECT& rcClient, COLORREF background, int tolerance
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return ink;
+}
+
+int CountColour(HWND hwnd, const RECT& rcClient, COLORREF colour, int tolerance) {
+    const int width = rcClient.right - rcClient.left;
+    const int height = rcClient.bottom - rcClient.top;
+    // Every pixel off the colour is ink against it.
+    return width * height - CountInk(hwnd, rcClient, colour, tolerance);
 }
 
 COLORREF PixelAt(HWND hwnd, int x, int y) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GuiDriver.h"
+#include "InstallerGeometry.h"
 #include "InstallerGuiFixture.h"
 #include "base/ComPtr.h"
 #include "base/StringConv.h"
@@ -180,6 +181,10 @@ std::wstring FocusName(IAccessible* root) {
     return name;
 }
 
+// Step 31 at the report service: the download finished, so that the install can start.
+constexpr int kDownloadFinished = 31;
+constexpr DWORD kDownloadWaitMs = 60000;
+
 class InstallerAccessTest : public InstallerGuiFixture {
 protected:
     HWND StartAndWait() {
@@ -188,12 +193,13 @@ protected:
         EXPECT_NE(hwnd, nullptr) << "no main window";
         return hwnd;
     }
-    bool Keys(const std::string& keys) {
-        const bool ok = gui::PressKeys(keys);
-        ::Sleep(150);  // the window answers before anyone looks
-        return ok;
+    // The keys, taken by the front end before anyone looks.
+    bool Keys(const std::string& keys) { return gui::PressKeys(keys, m_pid); }
+    // Waits for the download to finish (step 31 at the report service), so
+    // that the install can start.
+    void WaitForPreparation() {
+        ASSERT_TRUE(WaitForReport(kDownloadFinished, kDownloadWaitMs)) << "no download";
     }
-    static void WaitForPreparation() { ::Sleep(3000); }
     void ExpectInstalledAndStarted() {
         ASSERT_TRUE(WaitForExit(kInstallWaitMs)) << "the front end did not end after the install";
         EXPECT_NE(ProductLog().find("-from:3"), std::string::npos) << ProductLog();
@@ -230,8 +236,7 @@ TEST_F(InstallerAccessTest, TheWholeInstallWithTheKeyboardAlone) {
     gui::Screenshot(hwnd, "a11y-04-back-on-install");
     ASSERT_TRUE(Keys("Return"));
     EXPECT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
-    EXPECT_TRUE(gui::WaitFor([&] { return gui::CountInk(hwnd, kProgressBar, kWhite) > 100; },
-                             10000))
+    EXPECT_TRUE(gui::WaitFor([&] { return geometry::ProgressShown(hwnd); }, 10000))
         << "no progress page after Enter";
     gui::Screenshot(hwnd, "a11y-05-progress");
     ExpectInstalledAndStarted();
@@ -315,8 +320,7 @@ TEST_F(InstallerAccessTest, ScreenReaderReadsTheStartPageFollowsTabAndStartsTheI
     ASSERT_EQ(S_OK, install->object->get_accDefaultAction(Self(), &action));
     ::SysFreeString(action);
     ASSERT_EQ(S_OK, install->object->accDoDefaultAction(Self()));
-    EXPECT_TRUE(gui::WaitFor([&] { return gui::CountInk(hwnd, kProgressBar, kWhite) > 100; },
-                             10000))
+    EXPECT_TRUE(gui::WaitFor([&] { return geometry::ProgressShown(hwnd); }, 10000))
         << "no progress page after the default action";
     // The progress page: the focus is on the progress, which tells its percentage.
     EXPECT_EQ(L"正在安装TorvaPDF...", FocusName(root.get()));
@@ -429,7 +433,7 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
         << BlackCells(hwnd, ClientRect(hwnd)) << " black cells with the settings open";
     gui::Screenshot(hwnd, "dpi" + dpi + "-2-settings");
 
-    ::Sleep(3000);  // the download, so that the install can start
+    ASSERT_TRUE(WaitForReport(kDownloadFinished, kDownloadWaitMs)) << "no download";
     gui::ClickAt(hwnd, Scaled(340), Scaled(298));
     // The install button gone, the bar's track left of where it stood.
     EXPECT_TRUE(gui::WaitFor(

@@ -1,5 +1,6 @@
 #include "InstallerGuiFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/StringConv.h"
@@ -110,6 +111,15 @@ std::vector<int> InstallerGuiFixture::ReportedActions() const {
             actions.push_back(torva::LeadingInt(std::string_view(line).substr(action + 10)));
     }
     return actions;
+}
+
+bool InstallerGuiFixture::WaitForReport(int action, unsigned long timeoutMs) const {
+    return testenv::WaitUntil(
+        [&] {
+            const std::vector<int> actions = ReportedActions();
+            return std::find(actions.begin(), actions.end(), action) != actions.end();
+        },
+        timeoutMs, 100);
 }
 
 std::string InstallerGuiFixture::ProductLog() const {

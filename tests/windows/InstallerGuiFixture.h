@@ -36,6 +36,8 @@ protected:
 
     // Actions of the step reports the report service decoded for this company, in order.
     std::vector<int> ReportedActions() const;
+    // Waits for the report service to have decoded `action` for this company.
+    bool WaitForReport(int action, unsigned long timeoutMs) const;
     // The product's own log: how it was started; empty when it never ran.
     std::string ProductLog() const;
 

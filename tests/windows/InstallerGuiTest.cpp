@@ -32,8 +32,11 @@ protected:
         EXPECT_NE(hwnd, nullptr) << "no main window";
         return hwnd;
     }
-    // Waits for the download to finish, which enables the real install.
-    static void WaitForPreparation() { ::Sleep(3000); }
+    // Waits for the download to finish (step 31 at the report service), which
+    // enables the real install.
+    void WaitForPreparation() {
+        ASSERT_TRUE(WaitForReport(31, 60000)) << "the download did not finish";
+    }
     static int Ink(HWND hwnd, const RECT& rc) { return gui::CountInk(hwnd, rc, kWhite); }
     static int ClientHeight(HWND hwnd) {
         RECT rc;
@@ -42,6 +45,22 @@ protected:
     }
     // The install button, sampled where its label leaves the skin's colour.
     static COLORREF InstallButtonColour(HWND hwnd) { return gui::PixelAt(hwnd, 240, 280); }
+    // The converter option's box as the screen shows it: any change of its
+    // look (checked, unchecked, hovered) tells that a click reached it.
+    static std::vector<COLORREF> ConverterBox(HWND hwnd) {
+        return gui::Snapshot(hwnd, {kConverterBox.x - 6, kConverterBox.y - 10, kConverterBox.x + 7,
+                                    kConverterBox.y + 4});
+    }
+    // Clicks the converter option and waits for its box to be drawn anew.
+    // The clicks go to its box and its label in turn: two quick clicks at one
+    // place would be a double click.
+    bool ToggleConverter(HWND hwnd) {
+        const std::vector<COLORREF> before = ConverterBox(hwnd);
+        m_bOnLabel = !m_bOnLabel;
+        gui::ClickAt(hwnd, m_bOnLabel ? kConverterBox.x + 60 : kConverterBox.x, kConverterBox.y);
+        return gui::WaitFor([&] { return ConverterBox(hwnd) != before; }, 5000);
+    }
+    bool m_bOnLabel = false;
 
     DWORD m_pid = 0;
 };
@@ -58,6 +77,12 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     gui::ClickAt(hwnd, kSettings.x, kSettings.y);
     EXPECT_TRUE(
         gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16;
+        },
+        5000))
+        << "the settings panel is not painted";
     gui::Screenshot(hwnd, "02-settings");
     EXPECT_EQ(Ink(hwnd, kPathMessage), 0) << "a path message shows for the default folder";
 
@@ -65,35 +90,41 @@ TEST_F(InstallerGuiTest, AgreeCheckTheSettingsInstallAndStartTheProduct) {
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
     ASSERT_TRUE(gui::PressKeys("ctrl+a"));
     ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF"));
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
-    EXPECT_NE(InstallButtonColour(hwnd), enabled);
+    EXPECT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 5000));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 5000));
     gui::Screenshot(hwnd, "03-illegal-folder");
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);  // disabled: nothing happens
-    EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
     // The converter option off and on does not clear the folder's refusal.
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
+    // Each click's box is drawn anew: the window has taken the clicks before
+    // it (input is taken in order), the disabled install button's among them.
+    EXPECT_TRUE(ToggleConverter(hwnd));
+    EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
+    EXPECT_FALSE(ProgressShown(hwnd)) << "the install started anyway";
+    EXPECT_TRUE(ToggleConverter(hwnd));
     EXPECT_NE(InstallButtonColour(hwnd), enabled) << "the refused folder's button came back";
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+    EXPECT_TRUE(ToggleConverter(hwnd));
     EXPECT_EQ(ClientHeight(hwnd), kHeight + kSettingsHeight) << "the install started anyway";
+    EXPECT_FALSE(ProgressShown(hwnd)) << "the install started anyway";
+    EXPECT_TRUE(ToggleConverter(hwnd));
 
     // Back to a good folder, then the converter option off and on.
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
     ASSERT_TRUE(gui::PressKeys("ctrl+a"));
     ASSERT_TRUE(gui::TypeText("C:\\Program Files\\torvapdf"));
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 3000));
+    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) == 0; }, 5000));
     EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 3000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) != enabled; }, 5000));
     gui::Screenshot(hwnd, "04-converter-unchecked");
-    gui::ClickAt(hwnd, kConverterBox.x, kConverterBox.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 3000));
+    EXPECT_TRUE(ToggleConverter(hwnd));
+    EXPECT_TRUE(gui::WaitFor([&] { return InstallButtonColour(hwnd) == enabled; }, 5000));
 
     // Install: the settings fold away and the progress page shows.
     WaitForPreparation();
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
     EXPECT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
-    gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 5000);
+    EXPECT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     EXPECT_GT(Ink(hwnd, kBannerArt), 1000) << "no banner over the progress page";
     gui::Screenshot(hwnd, "05-progress");
 
@@ -115,7 +146,8 @@ TEST_F(InstallerGuiTest, ConfigurationServiceDownShowsTheFailurePage) {
     PublishConfig("500");
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 15000))
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return FailurePageShown(hwnd) && Ink(hwnd, kFailureText) > 50; }, 15000))
         << "no failure message";
     gui::Screenshot(hwnd, "06-failure-page");
     gui::ClickAt(hwnd, kLeave.x, kLeave.y);
@@ -129,6 +161,7 @@ TEST_F(InstallerGuiTest, ClosingOnTheProgressPageHidesTheWindowAndTheInstallFini
     ASSERT_NE(hwnd, nullptr);
     WaitForPreparation();
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+    ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     gui::ClickAt(hwnd, kClose.x, kClose.y);
     EXPECT_TRUE(gui::WaitFor([&] { return !::IsWindowVisible(hwnd); }, 3000));
     ASSERT_TRUE(WaitForExit(kInstallWaitMs));
@@ -145,7 +178,7 @@ TEST_F(InstallerGuiTest, DisagreeOffersTheProductAndItsAgreeInstalls) {
     ASSERT_NE(offer, nullptr) << "no offer dialog";
     gui::Screenshot(offer, "07-offer-dialog");
     gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 100; }, 10000));
+    EXPECT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     ASSERT_TRUE(WaitForExit(kInstallWaitMs));
     EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
 }

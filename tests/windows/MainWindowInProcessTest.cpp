@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -113,6 +114,8 @@ protected:
     INT_PTR RunWindow(const std::wstring& commandLine, DWORD guardMs = 150000,
                       KSingleInstance* singleInstance = nullptr, int* exitCode = nullptr) {
         KDetectorMainDlg window(m_nCompanyID, kTryno, 0, commandLine.c_str(), singleInstance);
+        if (m_prepare)
+            window.SetWorkerPreparation(m_prepare);
         std::atomic<bool> bDone{false};
         std::thread guard([&] {
             const DWORD start = ::GetTickCount();
@@ -138,7 +141,14 @@ protected:
         torva::SetRunIdentityForTest(identity);
     }
 
+    // Steps reported since (for one window's own, cleared before it runs).
+    void ForgetSteps() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_steps.clear();
+    }
+
     ScriptedShell m_shell;
+    std::function<void()> m_prepare;  // the window's worker runs it first
     std::mutex m_lock;
     std::vector<int> m_steps;
 };
@@ -232,8 +242,14 @@ TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownload
                              L" /fast_install /install_path:" +
                              KInstallOptions::QuotedFolder(folder) +
                              L" /associate:1 /associateconverter:0 /associateebook:1";
+    // The first ends once the copy's worker, past its start (step 11), has
+    // come to the point of waiting for it; the copy must not have installed.
+    ForgetSteps();
+    std::atomic<bool> bInstalledEarly{false};
     std::thread firstEnds([&] {
-        ::Sleep(1500);
+        EXPECT_TRUE(testenv::WaitUntil([&] { return Reported(11); }, 60000))
+            << "the copy's worker never started";
+        bInstalledEarly = !testenv::ReadFileBytes(folder + L"torvapdf_log.txt").empty();
         phase.reset();
     });
     const INT_PTR result = RunWindow(raw);
@@ -241,6 +257,7 @@ TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownload
     EXPECT_EQ(result, 0);
     const std::vector<int> steps = WindowSteps();
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 7), 0) << "the copy asked the user";
+    EXPECT_FALSE(bInstalledEarly) << "the copy installed while the first was still preparing";
     const std::string log = testenv::ReadFileBytes(folder + L"torvapdf_log.txt");
     EXPECT_NE(log.find("-from:3"), std::string::npos)
         << "the product did not start from the folder";
@@ -248,35 +265,54 @@ TEST_F(MainWindowInProcessTest, ElevatedCopyInstallsWhatTheFirstFrontEndDownload
 
 // With the offer dialog open the preparation fails; the user then agrees in
 // the offer: nothing may start over the worker that is gone.
-// Held back: fails on the merged tree since the keyboard focus work (the focus cue around the
-// default button and Escape/close now taking the close path); to be reconciled with it.
-TEST_F(MainWindowInProcessTest, DISABLED_AgreeingAfterThePreparationFailedStartsNothing) {
+TEST_F(MainWindowInProcessTest, AgreeingAfterThePreparationFailedStartsNothing) {
     PublishConfig("500");
     UseIdentity(false);
     m_shell.m_bAdministrator = true;
+    // The worker's preparation waits for the offer to be open: only then does
+    // the configuration service's failure reach it.
+    torva::unique_event offerOpen(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    m_prepare = [&] { ::WaitForSingleObject(offerOpen.get(), testenv::ScaledMs(60000)); };
+    std::atomic<bool> bOfferShown{false};
     std::atomic<bool> bRefusedShown{false};
     std::thread user([&] {
         const DWORD pid = ::GetCurrentProcessId();
         const HWND main = gui::WaitForWindow(pid, kWidth, 0, kWindowWaitMs);
-        if (!main)
-            return;
-        gui::ClickAt(main, kDisagree.x, kDisagree.y);
-        const HWND offer = gui::WaitForWindow(pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
-        if (!offer)
-            return;
-        // The worker ends with its final report (100) after the failure.
-        gui::WaitFor([&] { return Reported(100); }, 20000);
-        gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
-        bRefusedShown =
-            gui::WaitFor([&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; },
-                         5000) &&
-            gui::CountInk(main, kProgressBar, RGB(255, 255, 255)) == 0;
-        gui::Screenshot(main, "15-agree-after-preparation-failed");
-        gui::ClickAt(main, kLeave.x, kLeave.y);
+        if (main) {
+            gui::ClickAt(main, kDisagree.x, kDisagree.y);
+            const HWND offer = gui::WaitForWindow(pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
+            bOfferShown = offer != nullptr;
+            ::SetEvent(offerOpen.get());
+            if (offer) {
+                // The failure page comes behind the offer; the worker ends with
+                // its final report (100).
+                gui::WaitFor([&] { return Reported(100); }, 30000);
+                gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
+                // The offer gone, a message sent to the window returns once
+                // the agree's handling has ended; then the page is painted.
+                DWORD_PTR answer = 0;
+                bRefusedShown =
+                    gui::WaitFor([&] { return !::IsWindow(offer); }, 30000) &&
+                    ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL,
+                                          testenv::ScaledMs(30000), &answer) &&
+                    ::UpdateWindow(main) &&
+                    gui::WaitFor(
+                        [&] {
+                            return FailurePageShown(main) &&
+                                   gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50;
+                        },
+                        10000) &&
+                    !ProgressShown(main);
+                gui::Screenshot(main, "15-agree-after-preparation-failed");
+                gui::ClickAt(main, kLeave.x, kLeave.y);
+            }
+        }
+        ::SetEvent(offerOpen.get());
     });
-    const INT_PTR result = RunWindow(L"/cid:" + std::to_wstring(m_nCompanyID), 60000);
+    const INT_PTR result = RunWindow(L"/cid:" + std::to_wstring(m_nCompanyID), 90000);
     user.join();
-    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(bOfferShown) << "no offer dialog";
+    EXPECT_EQ(result, 0) << "the failure page's leave button did not end the window";
     EXPECT_TRUE(bRefusedShown) << "the progress page started over a worker that was gone";
 }
 
@@ -291,7 +327,11 @@ TEST_F(MainWindowInProcessTest, CopyStillWithoutRightsShowsTheFailurePage) {
         if (!main)
             return;
         bFailureShown = gui::WaitFor(
-            [&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; }, 5000);
+            [&] {
+                return FailurePageShown(main) &&
+                       gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50;
+            },
+            5000);
         gui::ClickAt(main, kLeave.x, kLeave.y);
     });
     const INT_PTR result =
@@ -386,9 +426,7 @@ TEST_F(MainWindowInProcessTest, HandOverLetsTheObjectGoBeforeTheWindowIsTornDown
 
 // The elevated copy checks the folder it was given: refused, it stays on the
 // start page with the settings open at that folder and its message.
-// Held back: fails on the merged tree since the keyboard focus work (the focus cue around the
-// default button and Escape/close now taking the close path); to be reconciled with it.
-TEST_F(MainWindowInProcessTest, DISABLED_ElevatedCopyWithARefusedFolderStaysOnTheStartPage) {
+TEST_F(MainWindowInProcessTest, ElevatedCopyWithARefusedFolderStaysOnTheStartPage) {
     PublishConfig();
     UseIdentity(false);
     m_shell.m_bAdministrator = true;
@@ -407,9 +445,8 @@ TEST_F(MainWindowInProcessTest, DISABLED_ElevatedCopyWithARefusedFolderStaysOnTh
                 ::GetClientRect(main, &rc);
                 return rc.bottom == kHeight + kSettingsHeight;
             },
-            5000);
-        bMessage = gui::WaitFor(
-            [&] { return gui::CountInk(main, kPathMessage, RGB(245, 247, 250)) > 20; }, 5000);
+            10000);
+        bMessage = gui::WaitFor([&] { return PathMessageShown(main); }, 10000);
         wchar_t text[300] = {};
         ::GetWindowTextW(::GetDlgItem(main, 106), text, 300);
         shownFolder = text;
@@ -453,8 +490,12 @@ TEST_F(MainWindowInProcessTest, ShellRestartAddsTheTrayIconAgain) {
         addsBefore = g_trayAdds.load();
         ::PostMessageW(main, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
         gui::WaitFor([&] { return g_trayAdds > addsBefore; }, 5000);
-        gui::WaitFor([&] { return gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50; },
-                     15000);
+        gui::WaitFor(
+            [&] {
+                return FailurePageShown(main) &&
+                       gui::CountInk(main, kFailureText, RGB(255, 255, 255)) > 50;
+            },
+            15000);
         gui::ClickAt(main, kLeave.x, kLeave.y);
     });
     RunWindow(L"", 60000);

@@ -26,6 +26,9 @@ using namespace geometry;
 constexpr DWORD kWindowWaitMs = 30000;
 constexpr DWORD kInstallWaitMs = 120000;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+// Inside the install button, left of its label: the button's own colour,
+// never white while the start page shows.
+constexpr RECT kInstallFace = {236, 280, 260, 292};
 // Leaving: under Wine without a window manager each shown top-level window
 // that goes (the box, the main window, its shadow, the tray's own window)
 // costs 2 s of the X11 driver; the existing cases allow 20 s as well.
@@ -118,7 +121,7 @@ TEST_F(OffPathGuiTest, ClosedOnTheProgressPageTheWindowComesBackWithTheFailurePa
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
-    ASSERT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 0; }, 5000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     gui::ClickAt(hwnd, kClose.x, kClose.y);
     ASSERT_TRUE(gui::WaitFor([&] { return Away(hwnd); }, 3000)) << "closing did not hide it";
     ASSERT_FALSE(WaitForExit(0)) << "the download was not slow enough to close during it";
@@ -126,7 +129,8 @@ TEST_F(OffPathGuiTest, ClosedOnTheProgressPageTheWindowComesBackWithTheFailurePa
     // The packets run and the product is not found: the window comes back.
     ASSERT_TRUE(gui::WaitFor([&] { return Shown(hwnd); }, kInstallWaitMs))
         << "the failure happened in a hidden window";
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 5000));
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return FailurePageShown(hwnd) && Ink(hwnd, kFailureText) > 50; }, 5000));
     gui::Screenshot(hwnd, "10-failure-after-hiding");
     EXPECT_TRUE(Reported(72, 10000));
     gui::ClickAt(hwnd, kLeave.x, kLeave.y);
@@ -194,7 +198,7 @@ TEST_F(OffPathGuiTest, SecondStartBringsTheHiddenFirstBackAndEnds) {
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
     gui::ClickAt(hwnd, kInstall.x, kInstall.y);
-    ASSERT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kProgressBar) > 0; }, 5000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     gui::ClickAt(hwnd, kClose.x, kClose.y);
     ASSERT_TRUE(gui::WaitFor([&] { return Away(hwnd); }, 3000)) << "closing did not hide it";
 
@@ -251,37 +255,53 @@ TEST_F(OffPathGuiTest, CopyStartedForTheInstallWaitsForTheObjectTheFirstLetsGo) 
     first.Release();
     const HWND hwnd = gui::WaitForWindow(m_pid, kWidth, 0, kWindowWaitMs);
     ASSERT_NE(hwnd, nullptr) << "the copy never showed its window";
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kFailureText) > 50; }, 15000));
+    EXPECT_TRUE(gui::WaitFor([&] { return FailurePageShown(hwnd) && Ink(hwnd, kFailureText) > 50; },
+                             15000));
     gui::ClickAt(hwnd, kLeave.x, kLeave.y);
     EXPECT_TRUE(WaitForExit(kLeaveWaitMs));
 }
 
-// Held back: fails on the merged tree since the keyboard focus work (the focus cue around the
-// default button and Escape/close now taking the close path); to be reconciled with it.
-TEST_F(OffPathGuiTest, DISABLED_OfferAgreeWithARefusedFolderStaysOnTheStartPage) {
+// The offer's agree checks the folder too: refused, the start page stays with
+// the settings open at the folder and its message.
+TEST_F(OffPathGuiTest, OfferAgreeWithARefusedFolderStaysOnTheStartPage) {
     PublishConfig();
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
     gui::ClickAt(hwnd, kSettings.x, kSettings.y);
     ASSERT_TRUE(
-        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 5000));
     gui::ClickAt(hwnd, kPathEdit.x, kPathEdit.y);
-    ASSERT_TRUE(gui::PressKeys("ctrl+a"));
-    ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF"));
-    ASSERT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
+    ASSERT_TRUE(gui::PressKeys("ctrl+a", m_pid));
+    ASSERT_TRUE(gui::TypeText("C:\\Torva|PDF", m_pid));
+    ASSERT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 5000));
     gui::ClickAt(hwnd, kSettings.x, kSettings.y);  // folded away with its message
-    ASSERT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 3000));
+    ASSERT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight; }, 5000));
 
     gui::ClickAt(hwnd, kDisagree.x, kDisagree.y);
     const HWND offer = gui::WaitForWindow(m_pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
     ASSERT_NE(offer, nullptr) << "no offer dialog";
     gui::ClickAt(offer, kOfferAgree.x, kOfferAgree.y);
     // The start page stays, the settings open at the folder and its message.
+    // Without a window manager the offer's going holds the window for some
+    // seconds; its new state is judged once painted: the panel's grey, the
+    // red message, the install button where the progress page has none.
     EXPECT_TRUE(
-        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 5000));
-    EXPECT_TRUE(gui::WaitFor([&] { return Ink(hwnd, kPathMessage) > 20; }, 3000));
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 15000));
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            return gui::CountColour(hwnd, {20, 500, 24, 504}, kPanelColour, 8) == 16;
+        },
+        10000))
+        << "the settings panel is not painted";
+    EXPECT_TRUE(gui::WaitFor([&] { return PathMessageShown(hwnd); }, 10000))
+        << "no message for the refused folder";
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return !gui::CountColour(hwnd, kInstallFace, kWhite, 8); }, 10000))
+        << "the install button is gone";
+    EXPECT_FALSE(ProgressShown(hwnd)) << "the install started with a refused folder";
     EXPECT_EQ(Ink(hwnd, kProgressTitle), 0) << "the install started with a refused folder";
     gui::Screenshot(hwnd, "13-offer-agree-refused-folder");
+    EXPECT_TRUE(ProductLog().empty());
     ASSERT_TRUE(AnswerCloseBox(hwnd, kMessageBoxLeft));
     EXPECT_TRUE(WaitForExit(kLeaveWaitMs));
 }
@@ -318,28 +338,36 @@ TEST_F(OffPathGuiTest, SettingsPanelGrowsTheWindowByItsScaledHeight) {
         EXPECT_LE(rc.bottom, work.bottom) << "the grown window left the work area";
     }
     // The panel is painted: its grey beside the folder edit, the edit white
-    // with the folder's text in it.
+    // with the folder's text in it, the check boxes' rows drawn.
     const RECT edit = {static_cast<LONG>(50 * kScale), static_cast<LONG>(486 * kScale),
                        static_cast<LONG>(490 * kScale), static_cast<LONG>(516 * kScale)};
-    if (rc.top + edit.bottom < work.bottom) {
-        const int panelX = static_cast<int>(20 * kScale);
-        const int panelY = static_cast<int>(500 * kScale);
-        EXPECT_TRUE(gui::WaitFor(
-            [&] {
-                return gui::CountInk(hwnd, {panelX, panelY, panelX + 4, panelY + 4},
-                                     RGB(0xF5, 0xF7, 0xFA), 8) == 0;
-            },
-            5000))
-            << "the settings panel is not painted";
-        const int area = (edit.right - edit.left) * (edit.bottom - edit.top);
-        int ink = 0;
-        EXPECT_TRUE(gui::WaitFor(
-            [&] {
-                ink = Ink(hwnd, edit);
-                return ink > 50 && ink < area / 4;
-            },
-            5000))
-            << "the folder edit is not painted with its text: " << ink << " of " << area;
+    // The default test screen (1280 x 800) shows the panel down to the folder
+    // edit; TORVA_DISPLAY_SIZE=1920x1080 shows it whole with its check boxes.
+    ASSERT_LT(rc.top + edit.bottom, work.bottom) << "the folder edit is off the screen";
+    const int panelX = static_cast<int>(20 * kScale);
+    const int panelY = static_cast<int>(500 * kScale);
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            return gui::CountInk(hwnd, {panelX, panelY, panelX + 4, panelY + 4}, kPanelColour, 8) ==
+                   0;
+        },
+        5000))
+        << "the settings panel is not painted";
+    const int area = (edit.right - edit.left) * (edit.bottom - edit.top);
+    int ink = 0;
+    EXPECT_TRUE(gui::WaitFor(
+        [&] {
+            ink = Ink(hwnd, edit);
+            return ink > 50 && ink < area / 4;
+        },
+        5000))
+        << "the folder edit is not painted with its text: " << ink << " of " << area;
+    const RECT boxes = {static_cast<LONG>(50 * kScale), static_cast<LONG>(534 * kScale),
+                        static_cast<LONG>(630 * kScale), static_cast<LONG>(573 * kScale)};
+    if (rc.top + boxes.bottom < work.bottom) {
+        EXPECT_TRUE(
+            gui::WaitFor([&] { return gui::CountInk(hwnd, boxes, kPanelColour, 60) > 200; }, 5000))
+            << "the settings panel's check boxes are not drawn";
     }
     gui::Screenshot(hwnd, "14-settings-144dpi");
     ASSERT_TRUE(AnswerCloseBox(hwnd, kMessageBoxLeft, kScale));
