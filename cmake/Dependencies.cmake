@@ -5,7 +5,13 @@ if(NOT EXISTS ${_deps_file})
 endif()
 include(${_deps_file})
 include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)
-torva_delay_import(crypt32)
+# The transfer library's certificate calls, all through dllimport declarations.
+torva_delay_import(crypt32 KEEP
+  CertAddCertificateContextToStore CertCloseStore CertCreateCertificateChainEngine
+  CertEnumCertificatesInStore CertFindCertificateInStore CertFindExtension
+  CertFreeCertificateChain CertFreeCertificateChainEngine CertFreeCertificateContext
+  CertGetCertificateChain CertGetNameStringA CertOpenStore CryptDecodeObjectEx CryptQueryObject
+  CryptStringToBinaryA PFXImportCertStore)
 torva_delay_import(bcrypt)
 
 add_library(torva::crypto STATIC IMPORTED GLOBAL)

@@ -15,6 +15,8 @@ parsed image and the options and returning a list of faults:
               the same sources): types, ids, languages, and the sizes of all
               but the manifest and version, which name the architecture
   imports     only known DLLs imported; delay-loaded DLLs only those named
+  delayslots  every delay-imported function's address slot holds the code
+              that loads it (a slot the linker left 0 is a call to address 0)
   secrets     none of the --deploy settings' private key halves, its 16-byte
               keys in the clear, or its texts unscrambled among the bytes
   size        the shipped (i686) executable within its size budget
@@ -80,11 +82,17 @@ class PeImage:
         dirs = opt + (96 if self.magic == 0x10B else 112)
         count = struct.unpack_from("<I", d, dirs - 4)[0]
         self.directories = [struct.unpack_from("<II", d, dirs + 8 * i) for i in range(count)]
+        self.image_base = (struct.unpack_from("<I", d, opt + 28)[0] if self.magic == 0x10B
+                           else struct.unpack_from("<Q", d, opt + 24)[0])
+        self.code_ranges = []
         self.sections = []
         for i in range(nsections):
+            flags = struct.unpack_from("<I", d, opt + opt_size + 40 * i + 36)[0]
             name, vsize, va, rawsize, rawptr = struct.unpack_from("<8sIIII", d, opt + opt_size + 40 * i)
             self.sections.append((name.rstrip(b"\0").decode("ascii", "replace"),
                                   va, max(vsize, rawsize), rawptr, rawsize))
+            if flags & 0x20000000:  # IMAGE_SCN_MEM_EXECUTE
+                self.code_ranges.append((va, va + max(vsize, rawsize)))
 
     def offset(self, rva):
         for _, va, size, rawptr, rawsize in self.sections:
@@ -111,24 +119,28 @@ class PeImage:
         return names
 
     def delay_imports(self):
+        return sorted({name for name, _, _ in self.delay_descriptors()})
+
+    def delay_descriptors(self):
+        """[(DLL name, address table RVA, name table RVA)] of the delay imports."""
         rva, size = self.directory(13)
         if not rva:
             return self.scan_delay_descriptors()
-        names = []
+        found = []
         while rva and size:
             fields = struct.unpack_from("<8I", self.data, self.offset(rva))
             if not any(fields):
                 break
-            names.append(self.cstring(fields[1]).lower())
+            found.append((self.cstring(fields[1]).lower(), fields[3], fields[4]))
             rva += 32
-        return names
+        return found
 
     def scan_delay_descriptors(self):
         """GNU ld leaves the delay-import directory empty for delay libraries
         made by dlltool: their descriptors (attributes 1, then the addresses
         of the DLL's name, module handle, address and name tables) are found
         by their form wherever they are (the code section, here)."""
-        names = set()
+        found = {}
         d = self.data
         at = d.find(b"\x01\0\0\0")
         while 0 <= at < len(d) - 32:
@@ -144,8 +156,28 @@ class PeImage:
             except (PeError, ValueError):
                 continue
             if re.fullmatch(r"[A-Za-z0-9_.-]+\.dll", text, re.I):
-                names.add(text.lower())
-        return sorted(names)
+                found[(text.lower(), iat, int_)] = True
+        return sorted(found)
+
+    def delay_slots(self):
+        """[(DLL name, function name or ordinal, slot value as an RVA or None)]:
+        each delay-imported function with what its address slot holds before
+        the first call (the RVA of the code that loads it; None for 0)."""
+        wide = self.magic != 0x10B
+        step, form, ordinal_flag = (8, "<Q", 1 << 63) if wide else (4, "<I", 1 << 31)
+        slots = []
+        for dll, iat, int_ in self.delay_descriptors():
+            i = 0
+            while True:
+                entry = struct.unpack_from(form, self.data, self.offset(int_ + i * step))[0]
+                if not entry:
+                    break
+                name = ("#%d" % (entry & 0xFFFF) if entry & ordinal_flag
+                        else self.cstring((entry & 0x7FFFFFFF) + 2))
+                value = struct.unpack_from(form, self.data, self.offset(iat + i * step))[0]
+                slots.append((dll, name, value - self.image_base if value else None))
+                i += 1
+        return slots
 
     def resources(self):
         """{(type, name, language): bytes}; ids are ints, names upper-case strings."""
@@ -294,6 +326,20 @@ def check_imports(pe, o):
     return faults
 
 
+def check_delay_slots(pe, o):
+    """A delay-imported function's slot holds its loading code until the first
+    call. GNU ld's --gc-sections drops that code when nothing but the slot
+    refers to it (every call through a dllimport declaration), and leaves 0."""
+    faults = []
+    for dll, name, rva in pe.delay_slots():
+        if rva is None:
+            faults.append("delay-imported %s!%s: its slot is 0, a call to address 0" % (dll, name))
+        elif not any(lo <= rva < hi for lo, hi in pe.code_ranges):
+            faults.append("delay-imported %s!%s: its slot holds 0x%x, outside the code"
+                          % (dll, name, rva))
+    return faults
+
+
 def private_halves(pem_path):
     """The private numbers of a PEM key, as the byte strings an image could hold."""
     from cryptography.hazmat.primitives import serialization
@@ -351,7 +397,7 @@ def check_size(pe, o):
 
 
 CHECKS = [check_format, check_subsystem, check_manifest, check_icon, check_version,
-          check_resources, check_imports, check_secrets, check_size]
+          check_resources, check_imports, check_delay_slots, check_secrets, check_size]
 
 
 def main(argv):

@@ -129,22 +129,6 @@ TEST_F(ShippedExeTest, StartPageShowsItsTextsAndPicture) {
     PublishConfig();
     const DWORD pid = Launch();
     ASSERT_NE(pid, 0u);
-    // Under the emulated Wine the front end's window thread calls address 0
-    // around its first paint (WM_TIMER of the first frame); not seen under
-    // wine64. Shown as a skip until it is told apart from the emulation.
-    auto crashedUnderEmulation = [&] {
-        if (!WaitForExit(0) || ExitCode() != EXCEPTION_ACCESS_VIOLATION ||
-            !std::getenv("TORVA_WINE_EMULATED"))
-            return false;
-        // A picture taken as the window went would show the desktop.
-        ::DeleteFileW(testenv::ToWinePath(std::string(TORVA_BINARY_DIR) +
-                                          "/artifacts/windows/i686-start-page.png")
-                          .c_str());
-        return true;
-    };
-    constexpr char kCrashed[] =
-        "the front end ended with an access violation on the start page under the emulated "
-        "32-bit Wine";
     HWND hwnd = nullptr;
     const bool bShown = testenv::WaitUntil(
         [&] {
@@ -152,9 +136,8 @@ TEST_F(ShippedExeTest, StartPageShowsItsTextsAndPicture) {
             return hwnd || WaitForExit(0);
         },
         kWindowWaitMs, 100);
-    if (crashedUnderEmulation())
-        GTEST_SKIP() << kCrashed;
-    ASSERT_TRUE(bShown && hwnd) << "no main window of " << kWidth << " x " << kHeight;
+    ASSERT_TRUE(bShown && hwnd) << "no main window of " << kWidth << " x " << kHeight
+                                << (WaitForExit(0) ? " (the front end ended)" : "");
     // Painted: the white below the picture, then the texts on it. The
     // picture is kept at once, while the page is there.
     bool bPainted = false;
@@ -167,21 +150,17 @@ TEST_F(ShippedExeTest, StartPageShowsItsTextsAndPicture) {
             return bPainted || WaitForExit(0);
         },
         10000, 10);
-    if (crashedUnderEmulation())
-        GTEST_SKIP() << kCrashed;
     EXPECT_TRUE(bPainted)
         << "the start page is not painted (no white where the progress title goes)";
     EXPECT_GT(gui::CountInk(hwnd, kAgreementLine, kWhite), 300) << "no agreement line";
     EXPECT_GT(gui::CountInk(hwnd, kBannerArt, kWhite), 1000) << "no picture over the start page";
     EXPECT_TRUE(bShot);
 
-    // The page stays while the user reads it.
-    if (WaitForExit(testenv::ScaledMs(5000))) {
-        if (crashedUnderEmulation())
-            GTEST_SKIP() << kCrashed << " (after the screenshot)";
+    // The page stays while the user reads it: the tooltip, the shadow and
+    // the worker are made after the first frame.
+    if (WaitForExit(testenv::ScaledMs(5000)))
         ADD_FAILURE() << "the front end ended on the start page with code " << std::hex
                       << ExitCode();
-    }
 }
 
 }  // namespace
