@@ -88,8 +88,9 @@ TEST(OneDecimalText, ValuesOutsideTheRangeAreHeldToIt) {
 }
 
 TEST(WholePercent, EveryHundredthReadsAsItsOwnFigure) {
-    // A fraction as a download gives it (bytes over total) and as a literal;
-    // on the i686 build x87 excess precision made most of these one too low.
+    // A fraction as a download gives it (bytes over total) and as a literal:
+    // truncated plainly, 0.29 read as 28 on every build, and x87 excess
+    // precision made more of them one too low on the i686 build.
     const long long totals[] = {100, 1000, 1048576, 7340032, 2147483647};
     for (int k = 0; k <= 100; ++k) {
         EXPECT_EQ(torva::WholePercent(k / 100.0), k);
