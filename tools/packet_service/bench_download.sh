@@ -4,13 +4,15 @@
 #   KMD5 DigestFile against md5sum;
 #   the bytes the service sends for DownloadResumable when every connection
 #   drops after 32 MB.
-# Usage: bench_download.sh BENCH_EXE WORK_DIR   (TORVA_WINEPREFIX as for tests)
+# Usage: bench_download.sh BENCH_EXE WORK_DIR   (TORVA_WINEPREFIX and
+# TORVA_PORT_BASE as for tests)
 set -eu
 exe=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 run="$here/../../scripts/wine-run.sh"
-port=18242
+# Beside the test services of the same port base, so two trees can measure at once.
+port=$(( ${TORVA_PORT_BASE:-18230} + 12 ))
 size=268435456
 mkdir -p "$work/packets"
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
