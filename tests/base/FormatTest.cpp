@@ -96,9 +96,10 @@ TEST(WholePercent, EveryHundredthReadsAsItsOwnFigure) {
         EXPECT_EQ(torva::WholePercent(k / 100.0), k);
         for (long long total : totals) {
             const long long done = total * k / 100;
-            if (done * 100 == total * k)
+            if (done * 100 == total * k) {
                 EXPECT_EQ(torva::WholePercent(static_cast<double>(done) / total), k)
                     << done << "/" << total;
+            }
         }
     }
     EXPECT_EQ(torva::WholePercent(0.999), 99) << "truncated, never rounded up";
