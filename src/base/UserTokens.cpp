@@ -44,24 +44,35 @@ SessionLookup FindActiveSession(const WtsApi& api, DWORD& sessionId) {
     return result;
 }
 
-torva::unique_token TokenOfFirstProcessNamed(const std::wstring& name, DWORD processAccess) {
+// Calls `visit` with each running process until it returns false.
+template <typename Visit>
+void ForEachProcess(Visit visit) {
     torva::unique_snapshot snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
         snapshot.release();
-        return {};
+        return;
     }
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
          more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (!torva::EqualsNoCase(entry.szExeFile, name)) continue;
-        torva::unique_process process(::OpenProcess(processAccess, FALSE, entry.th32ProcessID));
-        if (!process) return {};
-        torva::unique_token token;
-        if (!::OpenProcessToken(process.get(), TOKEN_ALL_ACCESS, token.put())) return {};
-        return token;
+        if (!visit(entry)) return;
     }
-    return {};
+}
+
+torva::unique_token TokenOfFirstProcessNamed(const std::wstring& name, DWORD processAccess) {
+    DWORD processId = 0;
+    ForEachProcess([&](const PROCESSENTRY32W& entry) {
+        if (!torva::EqualsNoCase(entry.szExeFile, name)) return true;
+        processId = entry.th32ProcessID;
+        return false;
+    });
+    if (processId == 0) return {};
+    torva::unique_process process(::OpenProcess(processAccess, FALSE, processId));
+    if (!process) return {};
+    torva::unique_token token;
+    if (!::OpenProcessToken(process.get(), TOKEN_ALL_ACCESS, token.put())) return {};
+    return token;
 }
 
 }  // namespace
@@ -171,26 +182,17 @@ torva::unique_token GetDesktopUserToken() {
     if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &ownSession)) return {};
     const std::wstring shellName = deploy::GetText(deploy::Text::ShellProcess);
     std::vector<KProcessEntry> shells;
-    {
-        torva::unique_snapshot snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-        if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
-            snapshot.release();
-            return {};
-        }
-        PROCESSENTRY32W entry = {};
-        entry.dwSize = sizeof(entry);
-        for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
-             more = ::Process32NextW(snapshot.get(), &entry)) {
-            KProcessEntry process;
-            process.dwProcessId = entry.th32ProcessID;
-            process.strExeName = entry.szExeFile;
-            // Only the shell's session is asked for; a process that has
-            // ended meanwhile simply drops out.
-            if (torva::EqualsNoCase(process.strExeName, shellName) &&
-                ::ProcessIdToSessionId(process.dwProcessId, &process.dwSessionId))
-                shells.push_back(process);
-        }
-    }
+    ForEachProcess([&](const PROCESSENTRY32W& entry) {
+        KProcessEntry process;
+        process.dwProcessId = entry.th32ProcessID;
+        process.strExeName = entry.szExeFile;
+        // Only the shell's session is asked for; a process that has ended
+        // meanwhile simply drops out.
+        if (torva::EqualsNoCase(process.strExeName, shellName) &&
+            ::ProcessIdToSessionId(process.dwProcessId, &process.dwSessionId))
+            shells.push_back(process);
+        return true;
+    });
     const DWORD shell = FindShellInSession(shells, shellName, ownSession);
     if (shell == 0) {
         ::SetLastError(ERROR_NOT_FOUND);
