@@ -1,0 +1,1 @@
+"""The publisher side of the installer: toolkit and statistics service."""
