@@ -9,6 +9,11 @@ from torvapub.errors import PublishError
 
 # One module per command group, in the order `--help` lists them.
 COMMAND_MODULES = [
+    "torvapub.keys",
+    "torvapub.config",
+    "torvapub.packet",
+    "torvapub.stub",
+    "torvapub.authenticode",
 ]
 
 
