@@ -103,8 +103,20 @@ def openssl(args):
     return subprocess.run(["openssl"] + args, check=True, capture_output=True, text=True).stdout
 
 
-def rsa_public(settings, key, keys_dir):
+def settings_path(settings, arg):
+    """A file named in the settings: as given (absolute, or from the build
+    folder), else beside the settings file."""
+    return arg if os.path.isfile(arg) else os.path.join(
+        os.path.dirname(os.path.abspath(settings.path)), arg)
+
+
+def modulus_of(args):
+    return bytes.fromhex(openssl(args + ["-noout", "-modulus"]).strip().split("=", 1)[1])
+
+
+def rsa_public(settings, variant, keys_dir):
     """Returns (modulus bytes, exponent, private key path or None)."""
+    key = "config_key_%d" % variant
     spec = settings.get("keys", key)
     kind, _, arg = spec.partition(":")
     try:
@@ -118,16 +130,14 @@ def rsa_public(settings, key, keys_dir):
             args = ["rsa", "-in", private]
         elif kind == "file" and arg:
             private = None
-            # As given (absolute, or from the build folder), else beside the settings file.
-            path = arg if os.path.isfile(arg) else os.path.join(
-                os.path.dirname(os.path.abspath(settings.path)), arg)
+            path = settings_path(settings, arg)
             if not os.path.isfile(path):
                 settings.fail("keys", key, "no such file: %s" % path)
             args = ["rsa", "-pubin", "-in", path]
         else:
             settings.fail("keys", key, "must be generate:NAME or file:PATH, not %r" % spec)
         text = openssl(args + ["-noout", "-text"])
-        modulus = openssl(args + ["-noout", "-modulus"]).strip().split("=", 1)[1]
+        modulus = modulus_of(args)
     except subprocess.CalledProcessError as e:
         first = (e.stderr or "").strip().splitlines()[:1]
         settings.fail("keys", key, "not a readable RSA key%s" % (": " + first[0] if first else ""))
@@ -136,10 +146,25 @@ def rsa_public(settings, key, keys_dir):
         line = line.strip()
         if line.startswith("publicExponent:") or line.startswith("Exponent:"):
             exponent = int(line.split(":")[1].split()[0])
-    data = bytes.fromhex(modulus)
-    if len(data) != 128:
-        settings.fail("keys", key, "must be a 1024-bit RSA key, not %d bits" % (len(data) * 8))
-    return data, exponent, private
+    # The installer's public-key operation takes 1024 to 4096 bits in 32-bit words.
+    if not 128 <= len(modulus) <= 512 or len(modulus) % 4:
+        settings.fail("keys", key, "must be an RSA key of 1024 to 4096 bits, a multiple of 32, "
+                      "not %d bits" % (len(modulus) * 8))
+    # The signing half, when the settings name it (the local services sign with
+    # it); never read into the program.
+    private_key = "config_private_key_%d" % variant
+    if kind == "file" and settings.cfg.has_option("keys", private_key):
+        private = settings_path(settings, settings.get("keys", private_key))
+        if not os.path.isfile(private):
+            settings.fail("keys", private_key, "no such file: %s" % private)
+        try:
+            pair = modulus_of(["rsa", "-in", private, "-passin", "pass:"])
+        except subprocess.CalledProcessError:
+            settings.fail("keys", private_key, "not a readable, unencrypted RSA private key")
+        if pair != modulus:
+            settings.fail("keys", private_key, "is not the private half of %s" % key)
+        private = os.path.abspath(private)
+    return modulus, exponent, private
 
 
 def c_array(values, per_line=16):
@@ -163,7 +188,7 @@ def read_settings(path, ports, keys_dir):
         "report_key": s.ascii_key("keys", "report_key"),
         "city_key": s.ascii_key("keys", "city_key"),
         "mask": s.integer("keys", "string_mask", 0, 0xFF),
-        "rsa": [rsa_public(s, "config_key_%d" % i, keys_dir) for i in range(2)],
+        "rsa": [rsa_public(s, i, keys_dir) for i in range(2)],
         "endpoints": {name: s.endpoint("endpoints", name, with_port=name != "probe_host")
                       for name in ENDPOINTS},
         "dpi": read_dpi(s),
@@ -203,7 +228,8 @@ def generate_cpp(d):
     out.append("extern const size_t kTextSizes[%d] = {%s};" % (
         len(texts), ", ".join(str(len(t.encode("utf-16-le")) // 2) for t in texts)))
     for i, (mod, exp, _) in enumerate(d["rsa"]):
-        out.append("extern const uint8_t kConfigModulus%d[128] = %s;" % (i, c_array(mod)))
+        out.append("extern const uint8_t kConfigModulus%d[%d] = %s;" % (i, len(mod), c_array(mod)))
+        out.append("extern const size_t kConfigModulusSize%d = %d;" % (i, len(mod)))
         out.append("extern const uint32_t kConfigExponent%d = %d;" % (i, exp))
     # The keys are scrambled like the texts, so that neither is in the image in the clear.
     for name, key in (("kReportKey", d["report_key"]), ("kCityKey", d["city_key"])):

@@ -1,5 +1,6 @@
 """`publish config check|sign|open`: configurations before they go live."""
 
+import json
 import os
 import sys
 
@@ -43,12 +44,27 @@ def write_output(path, data):
         raise PublishError("%s: cannot be written: %s" % (path, e.strerror))
 
 
+def deploy_key(path, variant):
+    """The signing key a build's generated/deploy.json names for `variant`."""
+    raw = keyfiles.read_file(path, "deploy.json")
+    try:
+        keys = json.loads(raw.decode("utf-8"))["config_private_keys"]
+        key = keys[variant]
+    except (ValueError, KeyError, IndexError, TypeError):
+        raise PublishError("%s: not a build's deploy.json with configuration keys" % path)
+    if not key:
+        raise PublishError("%s: the build's settings name no private key for variant %d"
+                           % (path, variant))
+    return key
+
+
 def sign(args):
     report, data = configcheck.check_file(args.source)
     if report.faults:
         report_faults(args.source, report)
         raise PublishError("%s: not signed: the configuration fails its check" % args.source)
-    key = keyfiles.load_private(args.key, args.password_file)
+    key = keyfiles.load_private(args.key or deploy_key(args.deploy, args.variant),
+                                args.password_file)
     signed = body.sign(data, key)
     write_output(args.output, signed)
     print("%s: signed with key %s (RSA-%d), %d blocks, %d bytes" % (
@@ -90,7 +106,12 @@ def register(sub):
                         description="Checks SOURCE and writes the Base64 of its signed blocks "
                         "to BODY. A configuration that fails its check is not signed.")
     p.add_argument("source", metavar="SOURCE")
-    p.add_argument("--key", required=True, metavar="PRIVATE", help="RSA private key (PEM or DER)")
+    which = p.add_mutually_exclusive_group(required=True)
+    which.add_argument("--key", metavar="PRIVATE", help="RSA private key (PEM or DER)")
+    which.add_argument("--deploy", metavar="DEPLOY_JSON",
+                       help="the key a build was made with: its generated/deploy.json")
+    p.add_argument("--variant", type=int, choices=(0, 1), default=0,
+                   help="with --deploy: the configuration address's key (default 0)")
     p.add_argument("--password-file", metavar="FILE", help="password of an encrypted key")
     p.add_argument("-o", "--output", required=True, metavar="BODY", help="body file, - for stdout")
     p.set_defaults(func=sign)

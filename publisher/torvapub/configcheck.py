@@ -213,18 +213,22 @@ class Checker:
         return items
 
     def leaf(self, leaf):
+        """The leaf's id (None without one); a faulty leaf keeps its id, so that
+        the references to it are not reported again."""
+        leaf_id = self.integer(leaf, "id", required=True) if "id" in leaf.attrs else None
+        if leaf_id is None:
+            self.r.fault(leaf.line, "<leaf> lacks the attribute id")
         mode_text = leaf.attrs.get("mode")
         if mode_text is None:
             self.r.fault(leaf.line, "<leaf> lacks the attribute mode")
-            return None
+            return leaf_id
         mode = self.modes.get(mode_text.lower())
         if mode is None:
             self.r.fault(leaf.line, "<leaf> mode=\"%s\" is not a check kind the installer knows "
                          "(%s)" % (mode_text, ", ".join(sorted(self.modes))))
-            return None
+            return leaf_id
         attributes = dict(mode["attributes"])
         self.known_attributes(leaf, ["mode", "id"] + list(attributes))
-        leaf_id = self.integer(leaf, "id", required=True)
         for name, kind in mode["attributes"]:
             if kind == "integer":
                 self.integer(leaf, name, required=True)
@@ -239,7 +243,7 @@ class Checker:
             elif kind == "kernelobject" and text.lower() not in self.t["kernel_object_types"]:
                 self.r.fault(leaf.line, "<leaf> type=\"%s\" is none of %s"
                              % (text, ", ".join(self.t["kernel_object_types"])))
-        return leaf_id if "id" in leaf.attrs else None
+        return leaf_id
 
     def condition_items(self, condition, items):
         self.unknown_children(condition, ["item"])

@@ -8,9 +8,11 @@ namespace generated {
 extern const uint16_t kScrambleTable[7];
 extern const uint16_t* const kTexts[static_cast<int>(Text::Count)];
 extern const size_t kTextSizes[static_cast<int>(Text::Count)];
-extern const uint8_t kConfigModulus0[128];
+extern const uint8_t kConfigModulus0[];
+extern const size_t kConfigModulusSize0;
 extern const uint32_t kConfigExponent0;
-extern const uint8_t kConfigModulus1[128];
+extern const uint8_t kConfigModulus1[];
+extern const size_t kConfigModulusSize1;
 extern const uint32_t kConfigExponent1;
 extern const uint8_t kReportKey[16];
 extern const uint8_t kCityKey[16];
@@ -39,14 +41,19 @@ std::wstring Descramble(const uint16_t* units, size_t count) {
 
 std::wstring GetText(Text id) {
     const auto index = static_cast<size_t>(id);
-    if (index >= g_textOverrides.size()) return {};
-    if (g_textOverrides[index]) return *g_textOverrides[index];
+    if (index >= g_textOverrides.size())
+        return {};
+    if (g_textOverrides[index])
+        return *g_textOverrides[index];
     return Descramble(generated::kTexts[index], generated::kTextSizes[index]);
 }
 
 RsaPublicKey ConfigKey(int variant) {
-    if (variant == 1) return {generated::kConfigModulus1, 128, generated::kConfigExponent1};
-    return {generated::kConfigModulus0, 128, generated::kConfigExponent0};
+    if (variant == 1)
+        return {generated::kConfigModulus1, generated::kConfigModulusSize1,
+                generated::kConfigExponent1};
+    return {generated::kConfigModulus0, generated::kConfigModulusSize0,
+            generated::kConfigExponent0};
 }
 
 namespace {
@@ -64,7 +71,9 @@ const uint8_t* ReportKey() {
     return key.data();
 }
 
-uint8_t StringMask() { return generated::kStringMask; }
+uint8_t StringMask() {
+    return generated::kStringMask;
+}
 
 const uint8_t* CityKey() {
     static const std::array<uint8_t, 16> key = DescrambleKey(generated::kCityKey);
@@ -72,12 +81,16 @@ const uint8_t* CityKey() {
 }
 
 std::wstring CityEndpoint(int index) {
-    if (index < 0 || index > 1) return {};
-    if (g_cityOverrides[index]) return *g_cityOverrides[index];
+    if (index < 0 || index > 1)
+        return {};
+    if (g_cityOverrides[index])
+        return *g_cityOverrides[index];
     return index == 0 ? generated::k_city_1 : generated::k_city_2;
 }
 
-std::wstring ProbeHost() { return generated::k_probe_host; }
+std::wstring ProbeHost() {
+    return generated::k_probe_host;
+}
 
 DpiDefaults DpiSettingsDefaults() {
     return {generated::k_dpi_switch, generated::k_dpi_mode, generated::k_dpi_supportprocess,
@@ -86,11 +99,13 @@ DpiDefaults DpiSettingsDefaults() {
 
 void OverrideTextForTest(Text id, const std::wstring& value) {
     const auto index = static_cast<size_t>(id);
-    if (index < g_textOverrides.size()) g_textOverrides[index] = value;
+    if (index < g_textOverrides.size())
+        g_textOverrides[index] = value;
 }
 
 void OverrideCityEndpointForTest(int index, const std::wstring& value) {
-    if (index >= 0 && index <= 1) g_cityOverrides[index] = value;
+    if (index >= 0 && index <= 1)
+        g_cityOverrides[index] = value;
 }
 
 void ClearOverridesForTest() {

@@ -33,7 +33,7 @@ std::wstring Descramble(const uint16_t* units, size_t count);
 
 struct RsaPublicKey {
     const uint8_t* modulus;  // big-endian
-    size_t modulusSize;      // 128 for the configuration keys
+    size_t modulusSize;      // 128 to 512 bytes (1024 to 4096 bits)
     uint32_t exponent;
 };
 RsaPublicKey ConfigKey(int variant);  // variant 0 or 1

@@ -5,6 +5,7 @@ names the file, the section and the key, and no traceback.
 
   gen_deploy_test.py SOURCE_DIR WORK_DIR"""
 
+import json
 import os
 import re
 import subprocess
@@ -36,6 +37,7 @@ browser_path = Internet Explorer\\iexplore.exe
 [keys]
 config_key_0 = file:vendor0.pub.pem
 config_key_1 = file:vendor1.pub.pem
+config_private_key_1 = vendor1.pem
 report_key = AbCdEfGh12345678
 string_mask = 0x3C
 city_key = ZyXwVuTsRqPoNmLk
@@ -70,7 +72,12 @@ BAD = [
     ("key file missing", replaced(VENDOR, "config_key_1", "file:nowhere.pem"), "keys", "config_key_1"),
     ("key file not a key", replaced(VENDOR, "config_key_1", "file:not_a_key.pem"), "keys",
      "config_key_1"),
-    ("key of 2048 bits", replaced(VENDOR, "config_key_0", "file:big.pub.pem"), "keys", "config_key_0"),
+    ("key of 768 bits", replaced(VENDOR, "config_key_0", "file:small.pub.pem"), "keys", "config_key_0"),
+    ("key of 4128 bits", replaced(VENDOR, "config_key_0", "file:huge.pub.pem"), "keys", "config_key_0"),
+    ("private half of another key", replaced(VENDOR, "config_private_key_1", "vendor0.pem"), "keys",
+     "config_private_key_1"),
+    ("private half missing", replaced(VENDOR, "config_private_key_1", "nowhere.pem"), "keys",
+     "config_private_key_1"),
     ("city_1 without port", replaced(VENDOR, "city_1", "city1.example.test"), "endpoints", "city_1"),
     ("no endpoints section", VENDOR[:VENDOR.index("[endpoints]")], "endpoints", "city_1"),
     ("unknown port placeholder", replaced(VENDOR, "report_url", "http://127.0.0.1:@nope_port@/r"),
@@ -86,7 +93,8 @@ class GenDeploy(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         os.makedirs(WORK, exist_ok=True)
-        for name, bits in (("vendor0", 1024), ("vendor1", 1024), ("big", 2048)):
+        for name, bits in (("vendor0", 1024), ("vendor1", 1024), ("big", 3072), ("small", 768),
+                           ("huge", 4128)):
             private = os.path.join(WORK, name + ".pem")
             if not os.path.exists(private):
                 openssl("genrsa", "-out", private, str(bits))
@@ -112,6 +120,22 @@ class GenDeploy(unittest.TestCase):
             cpp = f.read()
         self.assertIn('k_city_1[] = L"city1.example.test:8080"', cpp)
         self.assertNotIn("AbCdEfGh", cpp)
+
+    def test_keys_of_any_size_the_installer_takes(self):
+        # A 3072-bit key: its whole modulus goes into the program; the private
+        # half named beside it is recorded for the local services, not compiled in.
+        text = VENDOR.replace("config_key_0 = file:vendor0.pub.pem",
+                              "config_key_0 = file:big.pub.pem\nconfig_private_key_0 = big.pem")
+        _, result = self.run_gen(text, "big")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(WORK, "big.cpp")) as f:
+            cpp = f.read()
+        self.assertIn("kConfigModulusSize0 = 384;", cpp)
+        self.assertIn("kConfigModulusSize1 = 128;", cpp)
+        with open(os.path.join(WORK, "big.json")) as f:
+            info = json.load(f)
+        self.assertEqual(info["config_private_keys"],
+                         [os.path.join(WORK, "big.pem"), os.path.join(WORK, "vendor1.pem")])
 
     def test_bad_files_stop_with_one_line(self):
         for case, text, section, key in BAD:

@@ -2,25 +2,27 @@
 
 set(_rules_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(_deploy_json ${TORVA_GENERATED}/deploy.json)
-set(_signer ${CMAKE_SOURCE_DIR}/tools/config_service/sign_config.py)
+set(_publish ${CMAKE_SOURCE_DIR}/publisher/publish)
+file(GLOB _publisher_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/publisher/torvapub/*)
 
 # Signed bodies made with this build's test key, for the offline tests and the
 # benchmark: the sample configuration and a 64 KB one.
 add_custom_command(
   OUTPUT ${_rules_gen}/sample.body
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_rules_gen}
-  COMMAND ${TORVA_PYTHON} ${_signer} --deploy ${_deploy_json} --variant 0
+  COMMAND ${TORVA_PYTHON} ${_publish} config sign --deploy ${_deploy_json} --variant 0
           -o ${_rules_gen}/sample.body ${CMAKE_SOURCE_DIR}/tools/config_service/configs/240.xml
-  DEPENDS ${_deploy_json} ${_signer} ${CMAKE_SOURCE_DIR}/tools/config_service/configs/240.xml
+  DEPENDS ${_deploy_json} ${_publisher_sources} ${CMAKE_SOURCE_DIR}/tools/config_service/configs/240.xml
   COMMENT "Signing the sample configuration")
 add_custom_command(
   OUTPUT ${_rules_gen}/bench.xml ${_rules_gen}/bench.body
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_rules_gen}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
           --deploy ${_deploy_json} ${_rules_gen}/bench.xml
-  COMMAND ${TORVA_PYTHON} ${_signer} --deploy ${_deploy_json} --variant 0
+  COMMAND ${TORVA_PYTHON} ${_publish} config sign --deploy ${_deploy_json} --variant 0
           -o ${_rules_gen}/bench.body ${_rules_gen}/bench.xml
-  DEPENDS ${_deploy_json} ${_signer} ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
+  DEPENDS ${_deploy_json} ${_publisher_sources}
+          ${CMAKE_SOURCE_DIR}/tools/config_service/make_bench_config.py
   COMMENT "Signing the benchmark configuration")
 add_custom_target(rules_signed_configs DEPENDS ${_rules_gen}/sample.body ${_rules_gen}/bench.body)
 add_dependencies(rules_signed_configs torva_base)
@@ -34,6 +36,7 @@ torva_add_gtest(NAME rules
     ${CMAKE_CURRENT_SOURCE_DIR}/EvaluateConditionTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CheckLeafTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RulesRobustnessTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/GrammarTableTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RulesTestSupport.cpp
   LABELS unit)
 add_dependencies(test_rules rules_signed_configs)

@@ -3,9 +3,12 @@
 (variant 0) and GET /config/<cid>/<tid>?t=... (variant 1) with the signed body
 of the configuration of that company id, and misbehaves on request.
 
-Configurations come from <configs>/<cid>.xml or are installed by tests:
+Configurations come from <configs>/<cid>.xml or are installed by tests; a
+signed body made beforehand (publish config sign) is served as it is, from
+<configs>/<cid>.body or installed by tests:
   POST   /control/config/<cid>   body: the XML text
-  DELETE /control/config/<cid>
+  POST   /control/body/<cid>     body: a signed body, served unchanged
+  DELETE /control/config/<cid>   (the XML text and the body)
   POST   /control/mode/<cid>     body: one failure mode (cid "*" for every id)
   POST   /control/reset          forget installed configs, modes and the log
   GET    /control/requests       JSON list of the requests received
@@ -23,10 +26,11 @@ import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import sign_config  # noqa: E402
-
-BLOCK = 128
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "publisher"))
+from torvapub import body as config_body  # noqa: E402
+from torvapub import keyfiles  # noqa: E402
+from torvapub.errors import PublishError  # noqa: E402
 
 
 class State:
@@ -36,6 +40,7 @@ class State:
         self.keys = keys  # private keys of variant 0 and 1
         self.ports = ports  # the build's service ports, for @packet_port@ and the like
         self.posted = {}
+        self.bodies = {}  # signed bodies installed by tests
         self.modes = {}
         self.requests = []
 
@@ -54,6 +59,16 @@ class State:
             return text
         return None
 
+    def signed_body(self, cid):
+        with self.lock:
+            if cid in self.bodies:
+                return self.bodies[cid]
+        path = os.path.join(self.configs_dir, "%s.body" % cid)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                return f.read()
+        return None
+
     def mode(self, cid):
         with self.lock:
             return self.modes.get(cid, self.modes.get("*", "ok"))
@@ -64,11 +79,11 @@ def log(text):
     sys.stdout.flush()
 
 
-def tamper(body, block):
+def tamper(body, block, size):
     raw = bytearray(base64.b64decode(body))
-    blocks = max(1, len(raw) // BLOCK)
+    blocks = max(1, len(raw) // size)
     block = min(block, blocks - 1)
-    raw[block * BLOCK + BLOCK // 2] ^= 0x5A
+    raw[block * size + size // 2] ^= 0x5A
     return base64.b64encode(bytes(raw))
 
 
@@ -121,18 +136,20 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "redirect" and "redirected" not in parse_qs(url.query):
             sep = "&" if url.query else "?"
             return self.reply(302, b"", {"Location": self.path + sep + "redirected=1"})
-        xml = self.state.config_xml(cid)
-        if xml is None:
-            return self.reply(404, b"no configuration for this company")
-        if mode == "unsigned":
-            return self.reply(200, xml)
         key = self.state.keys[1 - variant if mode == "wrongkey" else variant]
-        body = sign_config.sign(xml, key)
+        body = self.state.signed_body(cid)
+        if body is None:
+            xml = self.state.config_xml(cid)
+            if xml is None:
+                return self.reply(404, b"no configuration for this company")
+            if mode == "unsigned":
+                return self.reply(200, xml)
+            body = config_body.sign(xml, key)
         if mode.startswith("truncate"):
             cut = int(mode.partition(":")[2] or 4)
             body = body[:max(0, len(body) - cut)]
         elif mode.startswith("tamper"):
-            body = tamper(body, int(mode.partition(":")[2] or 0))
+            body = tamper(body, int(mode.partition(":")[2] or 0), config_body.block_size(key))
         self.reply(200, body)
 
     def do_POST(self):
@@ -143,12 +160,17 @@ class Handler(BaseHTTPRequestHandler):
         if parts == ["control", "reset"]:
             with st.lock:
                 st.posted.clear()
+                st.bodies.clear()
                 st.modes.clear()
                 st.requests.clear()
             return self.reply(200, b"ok")
         if len(parts) == 3 and parts[:2] == ["control", "config"]:
             with st.lock:
                 st.posted[parts[2]] = body
+            return self.reply(200, b"ok")
+        if len(parts) == 3 and parts[:2] == ["control", "body"]:
+            with st.lock:
+                st.bodies[parts[2]] = body
             return self.reply(200, b"ok")
         if len(parts) == 3 and parts[:2] == ["control", "mode"]:
             mode = body.decode("ascii", "replace").strip() or "ok"
@@ -165,6 +187,7 @@ class Handler(BaseHTTPRequestHandler):
         if len(parts) == 3 and parts[:2] == ["control", "config"]:
             with self.state.lock:
                 self.state.posted.pop(parts[2], None)
+                self.state.bodies.pop(parts[2], None)
             return self.reply(200, b"ok")
         self.reply(404, b"not found")
 
@@ -183,7 +206,10 @@ def main():
     paths = info["config_private_keys"]
     if not all(paths):
         sys.exit("the deployment settings carry no private configuration keys")
-    keys = [sign_config.load_private_key(p) for p in paths]
+    try:
+        keys = [keyfiles.load_private(p) for p in paths]
+    except PublishError as e:
+        sys.exit("config service: %s" % e)
     ports = info["services"]
     a.port = a.port or ports["config_port"]
 
