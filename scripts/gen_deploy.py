@@ -192,6 +192,7 @@ def read_settings(path, ports, keys_dir):
         "endpoints": {name: s.endpoint("endpoints", name, with_port=name != "probe_host")
                       for name in ENDPOINTS},
         "dpi": read_dpi(s),
+        "signing": read_signing(s),
     }
 
 
@@ -210,6 +211,35 @@ def read_dpi(s):
                 s.fail("dpi", key, "must not hold quotes or backslashes")
             dpi[key] = value
     return dpi
+
+
+def read_signing(s):
+    """The Authenticode signing of the shipped executable: optional; without a
+    certificate the build stays unsigned."""
+    if not s.cfg.has_section("signing") or not s.cfg.has_option("signing", "certificate"):
+        return None
+    signing = {"certificate": settings_path(s, s.get("signing", "certificate"))}
+    if not os.path.isfile(signing["certificate"]):
+        s.fail("signing", "certificate", "no such file: %s" % signing["certificate"])
+    key = s.get("signing", "key")
+    # A PKCS#11 URI names a key on a token; anything else is a key file.
+    if not key.startswith("pkcs11:"):
+        key = settings_path(s, key)
+        if not os.path.isfile(key):
+            s.fail("signing", "key", "no such file: %s" % key)
+    signing["key"] = key
+    for name in ("pkcs11_module", "pkcs11_engine", "password_file", "ca"):
+        if s.cfg.has_option("signing", name):
+            path = settings_path(s, s.get("signing", name))
+            if not os.path.isfile(path):
+                s.fail("signing", name, "no such file: %s" % path)
+            signing[name] = os.path.abspath(path)
+    if s.cfg.has_option("signing", "timestamp"):
+        signing["timestamp"] = s.get("signing", "timestamp")
+    if key.startswith("pkcs11:") and "pkcs11_module" not in signing:
+        s.fail("signing", "pkcs11_module", "missing: the key is on a PKCS#11 token")
+    signing["certificate"] = os.path.abspath(signing["certificate"])
+    return signing
 
 
 def generate_cpp(d):
@@ -275,6 +305,7 @@ def main():
         "config_private_keys": [r[2] for r in d["rsa"]],
         "endpoints": d["endpoints"],
         "services": ports,
+        "signing": d["signing"],
     }
     with open(a.out_json, "w") as f:
         json.dump(info, f, indent=2)

@@ -20,12 +20,17 @@ parsed image and the options and returning a list of faults:
   secrets     none of the --deploy settings' private key halves, its 16-byte
               keys in the clear, or its texts unscrambled among the bytes
   size        the shipped (i686) executable within its size budget
+  signature   with --signed, or when the --deploy settings name a signing
+              certificate: an Authenticode signature that verifies
+              (osslsigncode; --ca names the trusted roots, else the system's)
 Exit status 1 when any check finds a fault."""
 
 import argparse
 import json
 import re
+import shutil
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
@@ -396,8 +401,34 @@ def check_size(pe, o):
     return []
 
 
+def check_signature(pe, o):
+    signing = None
+    if o.deploy:
+        with open(o.deploy, encoding="utf-8") as f:
+            signing = json.load(f).get("signing")
+    if not (o.signed or signing):
+        return []
+    tool = shutil.which("osslsigncode")
+    if not tool:
+        return ["osslsigncode is not installed: the signature cannot be verified"]
+    argv = [tool, "verify", "-in", pe.path]
+    ca = o.ca or (signing or {}).get("ca")
+    if ca:
+        argv += ["-CAfile", ca]
+    result = subprocess.run(argv, capture_output=True, text=True, timeout=300)
+    if "No signature found" in result.stdout + result.stderr:
+        return ["not signed"]
+    if result.returncode != 0:
+        lines = [l.strip() for l in (result.stdout + result.stderr).splitlines()
+                 if "MISMATCH" in l or "failed" in l.lower()]
+        return ["the Authenticode signature does not verify: %s"
+                % ("; ".join(lines[:3]) or "osslsigncode exit status %d" % result.returncode)]
+    return []
+
+
 CHECKS = [check_format, check_subsystem, check_manifest, check_icon, check_version,
-          check_resources, check_imports, check_delay_slots, check_secrets, check_size]
+          check_resources, check_imports, check_delay_slots, check_secrets, check_size,
+          check_signature]
 
 
 def main(argv):
@@ -407,6 +438,8 @@ def main(argv):
     ap.add_argument("--reference", help="another build's executable of the same sources")
     ap.add_argument("--deploy", help="deploy.json of the build that made EXE")
     ap.add_argument("--version", help="expected file and product version, X.Y.Z.W")
+    ap.add_argument("--signed", action="store_true", help="EXE must carry a valid signature")
+    ap.add_argument("--ca", help="trusted roots for the signature (PEM)")
     o = ap.parse_args(argv)
     try:
         pe = PeImage(o.exe)
@@ -417,7 +450,8 @@ def main(argv):
     for check in CHECKS:
         try:
             found = check(pe, o)
-        except (OSError, PeError, struct.error, ValueError, KeyError) as e:
+        except (OSError, PeError, struct.error, ValueError, KeyError,
+                subprocess.SubprocessError) as e:
             found = ["%s could not run: %s" % (check.__name__, e)]
         print("%-16s %s" % (check.__name__[6:], "ok" if not found else "FAILED"))
         faults += found
