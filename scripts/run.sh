@@ -18,7 +18,13 @@ wait_for() {
 }
 
 "$root/scripts/bootstrap.sh" x86_64 i686
-cmake --preset x86_64-release >/dev/null
+publish="$root/publisher/publish"
+# The demo is a vendor's build: its keys and settings come from the toolkit,
+# made once (the addresses of the local services from deploy/local.ini) and
+# reused by later runs.
+keys="$root/build/x86_64-release/keys"
+[ -f "$keys/deploy.ini" ] || "$publish" keys new "$keys" --settings "$root/deploy/local.ini"
+cmake --preset x86_64-release -DTORVA_DEPLOY_SETTINGS="$keys/deploy.ini" >/dev/null
 # The front end and the test packets; the tests are built by scripts/test.sh.
 cmake --build --preset x86_64-release --target setup packet_exe packet_dll torvapdf
 cmake --preset i686 >/dev/null
@@ -34,6 +40,9 @@ export TORVA_SERVICES_DIR="$demo/services"
 /usr/bin/python3 "$root/tools/demo_setup.py" "$TORVA_SERVICES_DIR/packets" "$demo/configs" \
   "$build/tools/packets" \
   "$build/generated/deploy.json"
+# Checked and signed by the toolkit; the configuration service serves the body as it is.
+"$publish" config sign "$demo/configs/240.xml" --key "$keys/config_private.pem" \
+  -o "$demo/configs/240.body"
 # shellcheck source=scripts/demo-services.sh
 . "$root/scripts/demo-services.sh"
 start_demo_services "$build" "$demo/configs"
@@ -56,9 +65,14 @@ trap cleanup EXIT
 # installer would only offer to open it) and with this run's reports only.
 rm -rf "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf"
 : > "$TORVA_SERVICES_DIR/reports.jsonl"
-# The file name carries the channel: company 240, try number 12, version 1.0.0.1.
-exe="$demo/TorvaPDF_Setup_240_12_1.0.0.1.exe"
-cp "$build/setup.exe" "$exe"  # this build's own copy: its keys match its services
+# The file name carries the channel: company 240, try number 12, version
+# 1.2.3.4, channel tag demo01; the toolkit names this build's own copy (its
+# keys match its services) so that the installer reads exactly that back.
+rm -f "$demo"/TorvaPDF_*.exe
+named=$("$publish" stub "$build/setup.exe" --cid 240 --tid 12 --version 1.2.3.4 --tag demo01 \
+  -o "$demo")
+echo "$named"
+exe=${named%%$'\n'*}
 echo "== starting the installer ($exe) on display $DISPLAY"
 "$root/scripts/wine-run.sh" "$exe" &
 setup_pid=$!

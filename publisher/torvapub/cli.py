@@ -3,6 +3,7 @@ adds its parsers and sets `func` on them; `func(args)` returns the exit status."
 
 import argparse
 import importlib
+import os
 import sys
 
 from torvapub.errors import PublishError
@@ -39,3 +40,7 @@ def main(argv):
         return error.status
     except KeyboardInterrupt:
         return 130
+    except BrokenPipeError:
+        # The reader went away (publish ... | head): not a fault of the command.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 141
