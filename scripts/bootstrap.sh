@@ -17,7 +17,7 @@ packages=(
   mingw-w64-tools binutils-mingw-w64 libz-mingw-w64-dev
   wine64 xvfb xauth x11-utils imagemagick
   cmake ninja-build make perl dpkg-dev pkg-config
-  googletest openssl python3 python3-cryptography osslsigncode
+  googletest openssl python3 python3-cryptography osslsigncode softhsm2 libengine-pkcs11-openssl
   hyperfine curl ca-certificates xdotool
   fonts-wqy-microhei optipng python3-pil
   gcc-i686-linux-gnu libc6-dev-i386-cross

@@ -3,8 +3,9 @@
 sign` and `publish verify` and osslsigncode's own verification agree; a signed
 shipped executable still passes every check of tools/check_exe.py, its size
 included, and the signature check; a changed signed file fails. A key on a
-PKCS#11 token is handed to osslsigncode as its module and URI (checked with a
-stand-in osslsigncode that records its arguments: no token here).
+PKCS#11 token (SoftHSM's software token) signs through its module and URI; the
+engine and time-stamping arguments are checked with a stand-in osslsigncode
+that records its arguments (no time-stamping service here).
 
   authenticode_test.py SOURCE_DIR EXE ARCH REFERENCE_EXE DEPLOY_JSON VERSION WORK_DIR"""
 
@@ -125,7 +126,48 @@ class Authenticode(unittest.TestCase):
                          "--password-file", right)
         self.assertEqual(result.returncode, 0, result.stderr)
 
-    def test_token_key_and_timestamp_reach_osslsigncode(self):
+    def test_key_on_a_pkcs11_token(self):
+        module = "/usr/lib/x86_64-linux-gnu/softhsm/libsofthsm2.so"
+        self.assertTrue(shutil.which("softhsm2-util") and os.path.isfile(module),
+                        "softhsm2 is not installed (scripts/bootstrap.sh installs it)")
+        token = os.path.join(WORK, "token")
+        os.makedirs(os.path.join(token, "objects"), exist_ok=True)
+        conf = os.path.join(token, "softhsm2.conf")
+        with open(conf, "w") as f:
+            f.write("directories.tokendir = %s\nobjectstore.backend = file\nlog.level = ERROR\n"
+                    % os.path.join(token, "objects"))
+        env = dict(os.environ, SOFTHSM2_CONF=conf)
+        pkcs8 = os.path.join(WORK, "key.p8.pem")
+        subprocess.run(["openssl", "pkcs8", "-topk8", "-nocrypt", "-in", self.key, "-out", pkcs8],
+                       check=True, capture_output=True)
+        for argv in (["--init-token", "--free", "--label", "torva", "--pin", "1234", "--so-pin",
+                      "5678"],
+                     ["--import", pkcs8, "--token", "torva", "--label", "release", "--id", "01",
+                      "--pin", "1234"]):
+            result = run(["softhsm2-util"] + argv, env=env)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        pin = os.path.join(WORK, "pin")
+        with open(pin, "w") as f:
+            f.write("1234\n")
+        uri = "pkcs11:token=torva;object=release;type=private"
+        out = os.path.join(WORK, "token-signed.exe")
+        result = publish("sign", EXE, "--cert", self.cert, "--key", uri, "--pkcs11-module", module,
+                         "--password-file", pin, "-o", out, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        verified = run(["osslsigncode", "verify", "-CAfile", self.cert, "-in", out])
+        self.assertEqual(verified.returncode, 0, verified.stdout)
+        # A wrong PIN: refused, nothing written.
+        with open(pin, "w") as f:
+            f.write("4321\n")
+        os.unlink(out)
+        result = publish("sign", EXE, "--cert", self.cert, "--key", uri, "--pkcs11-module", module,
+                         "--password-file", pin, "-o", out, env=env)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"not signed", result.stderr)
+        self.assertNotIn(b"Traceback", result.stderr)
+        self.assertFalse(os.path.exists(out))
+
+    def test_engine_and_timestamp_reach_osslsigncode(self):
         # A stand-in osslsigncode first on PATH: records its arguments and
         # writes the output file (the input after -in, the output after -out).
         bin_dir = os.path.join(WORK, "bin")
