@@ -41,6 +41,7 @@ EXAMPLE_SECTIONS = [
 ]
 # Sections a settings file given with --settings hands on unchanged.
 COPIED_SECTIONS = ("texts", "endpoints", "dpi", "signing")
+SIGNING_FILES = ("certificate", "key", "pkcs11_module", "pkcs11_engine", "password_file", "ca")
 
 
 def random_text(alphabet, length):
@@ -63,14 +64,21 @@ def sections_from(path):
     for needed in ("texts", "endpoints"):
         if not cfg.has_section(needed):
             raise PublishError("%s: has no [%s] section to take over" % (path, needed))
-    return [(s, cfg.items(s)) for s in COPIED_SECTIONS if cfg.has_section(s)]
+    sections = [(s, cfg.items(s)) for s in COPIED_SECTIONS if cfg.has_section(s)]
+    # The signing files stay where they are: named from the new folder by full path.
+    here = os.path.dirname(os.path.abspath(path))
+    def place(name, key, value):
+        if name != "signing" or key not in SIGNING_FILES or value.startswith("pkcs11:"):
+            return value
+        return os.path.join(here, value)
+    return [(name, [(k, place(name, k, v)) for k, v in items]) for name, items in sections]
 
 
-def settings_text(sections, key_ids, bits):
+def settings_text(settings_file, sections, key_ids, bits):
     table = [secrets.randbelow(127) + 1 for _ in range(7)]
     lines = [
         "; Deployment settings made by `publish keys new`: build with",
-        ";   cmake -DTORVA_DEPLOY_SETTINGS=%s" % SETTINGS,
+        ";   cmake -DTORVA_DEPLOY_SETTINGS=%s" % settings_file,
         "; The private keys beside this file sign the configurations; keep them to",
         "; the signing machine. They never enter the program.",
         "",
@@ -123,8 +131,9 @@ def new(args):
             serialization.NoEncryption()), 0o600)
         keyfiles.write_new(os.path.join(folder, public), key.public_key().public_bytes(
             serialization.Encoding.PEM, serialization.PublicFormat.SubjectPublicKeyInfo), 0o644)
-    keyfiles.write_new(os.path.join(folder, SETTINGS),
-                       settings_text(sections, ids, bits).encode("utf-8"), 0o600)
+    settings_file = os.path.abspath(os.path.join(folder, SETTINGS))
+    keyfiles.write_new(settings_file,
+                       settings_text(settings_file, sections, ids, bits).encode("utf-8"), 0o600)
     print("%s: deployment settings" % os.path.join(folder, SETTINGS))
     for variant, (private, public) in enumerate(KEY_FILES):
         print("configuration key %d: RSA-%d, key id %s (%s, private half %s)"

@@ -9,6 +9,7 @@ that records its arguments (no time-stamping service here).
 
   authenticode_test.py SOURCE_DIR EXE ARCH REFERENCE_EXE DEPLOY_JSON VERSION WORK_DIR"""
 
+import json
 import os
 import shutil
 import subprocess
@@ -88,6 +89,37 @@ class Authenticode(unittest.TestCase):
         unsigned = check_exe(EXE, "--signed", "--ca", self.cert)
         self.assertEqual(unsigned.returncode, 1)
         self.assertIn("error: not signed", unsigned.stdout.decode())
+
+    def test_build_signs_when_its_settings_name_a_certificate(self):
+        # sign_build.py is the build's last step on the executable; check_exe
+        # then requires the signature because the settings name a certificate.
+        with open(DEPLOY) as f:
+            info = json.load(f)
+        unsigned_info = dict(info, signing=None)
+        signed_info = dict(info, signing={"certificate": self.cert, "key": self.key,
+                                          "ca": self.cert})
+        for name, settings, signed in (("plain", unsigned_info, False),
+                                       ("vendor", signed_info, True)):
+            with self.subTest(name):
+                deploy = os.path.join(WORK, name + ".json")
+                with open(deploy, "w") as f:
+                    json.dump(settings, f)
+                exe = os.path.join(WORK, name + ".exe")
+                shutil.copy(EXE, exe)
+                result = run([sys.executable, os.path.join(SOURCE, "scripts", "sign_build.py"),
+                              deploy, exe])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(exe, "rb") as a, open(EXE, "rb") as b:
+                    self.assertEqual(a.read() != b.read(), signed)
+                checked = run([sys.executable, CHECK_EXE, exe, ARCH, "--reference", REFERENCE,
+                               "--deploy", deploy, "--version", VERSION])
+                self.assertEqual(checked.returncode, 0, checked.stdout)
+                if signed:
+                    # The same settings fail an unsigned copy.
+                    checked = run([sys.executable, CHECK_EXE, EXE, ARCH, "--reference",
+                                   REFERENCE, "--deploy", deploy, "--version", VERSION])
+                    self.assertEqual(checked.returncode, 1)
+                    self.assertIn(b"error: not signed", checked.stdout)
 
     def test_key_errors_are_clear(self):
         other = os.path.join(WORK, "other.pem")
