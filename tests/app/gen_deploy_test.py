@@ -78,6 +78,10 @@ BAD = [
      "config_private_key_1"),
     ("private half missing", replaced(VENDOR, "config_private_key_1", "nowhere.pem"), "keys",
      "config_private_key_1"),
+    ("signing certificate missing", VENDOR + "\n[signing]\ncertificate = nowhere.crt\nkey = vendor0.pem\n",
+     "signing", "certificate"),
+    ("token key without module", VENDOR + "\n[signing]\ncertificate = vendor0.pub.pem\n"
+     "key = pkcs11:token=t;object=k\n", "signing", "pkcs11_module"),
     ("city_1 without port", replaced(VENDOR, "city_1", "city1.example.test"), "endpoints", "city_1"),
     ("no endpoints section", VENDOR[:VENDOR.index("[endpoints]")], "endpoints", "city_1"),
     ("unknown port placeholder", replaced(VENDOR, "report_url", "http://127.0.0.1:@nope_port@/r"),
@@ -136,6 +140,23 @@ class GenDeploy(unittest.TestCase):
             info = json.load(f)
         self.assertEqual(info["config_private_keys"],
                          [os.path.join(WORK, "big.pem"), os.path.join(WORK, "vendor1.pem")])
+
+    def test_signing_settings_reach_the_build(self):
+        # Unsigned by default; a certificate and key named beside the settings
+        # are handed on by full path for the build's signing step.
+        _, result = self.run_gen(VENDOR, "plain")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(WORK, "plain.json")) as f:
+            self.assertIsNone(json.load(f)["signing"])
+        text = VENDOR + "\n[signing]\ncertificate = vendor0.pub.pem\nkey = vendor0.pem\n" \
+            "timestamp = http://127.0.0.1:9/tsa\n"
+        _, result = self.run_gen(text, "signed")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(WORK, "signed.json")) as f:
+            signing = json.load(f)["signing"]
+        self.assertEqual(signing, {"certificate": os.path.join(WORK, "vendor0.pub.pem"),
+                                   "key": os.path.join(WORK, "vendor0.pem"),
+                                   "timestamp": "http://127.0.0.1:9/tsa"})
 
     def test_bad_files_stop_with_one_line(self):
         for case, text, section, key in BAD:
