@@ -7,7 +7,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <set>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,13 @@ protected:
     VxJson::Document m_doc;
 };
 
+// True when the object `h` has the member `name` (reading a missing one would add it).
+bool Has(const VxJson::Handle& h, const std::wstring& name) {
+    if (h.KindCode() != VxJson::kKindObject)
+        return false;
+    return static_cast<const VxJson::ValueObject*>(h.Get())->Find(name) != nullptr;
+}
+
 // An element `<leaf mode=... id="1" .../>` with every attribute of `kind` but `omit`.
 std::unique_ptr<ICheckLeaf> BuildLeaf(const std::string& mode,
                                       const std::vector<std::string>& attributes,
@@ -56,6 +63,8 @@ TEST_F(GrammarTable, ExpressionsAreAcceptedAndEvaluatedAsListed) {
         const std::wstring text = c[L"text"].GetString();
         SCOPED_TRACE(torva::WideToUtf8(text));
         EXPECT_EQ(IsLoadTimeExpression(text), c[L"load"].GetBool());
+        if (!Has(c, L"value"))
+            continue;  // not a text of 0 and 1
         VxJson::Handle expected = c[L"value"];
         if (expected.KindCode() == VxJson::kKindNull) {
             int value = -1;
