@@ -122,9 +122,16 @@ class RoundTrip(unittest.TestCase):
         return os.path.isfile(os.path.join(PREFIX, "drive_c", "Program Files", "torvapdf",
                                            "uninst.exe"))
 
+    def wine(self, *argv, timeout=120):
+        """The exit code of a Windows program. Its output goes to a file, not a
+        pipe: a program it starts (the installed product) could hold a pipe
+        open after it ended."""
+        with open(os.path.join(WORK, "wine.log"), "ab") as log:
+            return subprocess.run([WINE_RUN] + list(argv), stdin=subprocess.DEVNULL, stdout=log,
+                                  stderr=log, timeout=timeout * SCALE).returncode
+
     def remove_product(self):
-        key = "HKLM\\" + self.deploy["texts"]["uninstall_key"]
-        subprocess.run([WINE_RUN, "reg", "delete", key, "/f"], capture_output=True, timeout=120)
+        self.wine("reg", "delete", "HKLM\\" + self.deploy["texts"]["uninstall_key"], "/f")
         shutil.rmtree(os.path.join(PREFIX, "drive_c", "Program Files", "torvapdf"),
                       ignore_errors=True)
 
@@ -134,9 +141,7 @@ class RoundTrip(unittest.TestCase):
         self.assertEqual(post("%s/control/mode/%d" % (self.config_origin, COMPANY), b"ok"), 200)
         self.remove_product()
         self.assertFalse(self.product_installed())
-        result = subprocess.run([WINE_RUN, self.stub], capture_output=True,
-                                timeout=300 * SCALE)
-        return result.returncode
+        return self.wine(self.stub, timeout=300)
 
     def test_1_signed_configuration_installs(self):
         check = publish("config", "check", self.source)
