@@ -3,7 +3,8 @@
 set(_rules_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(_deploy_json ${TORVA_GENERATED}/deploy.json)
 set(_publish ${CMAKE_SOURCE_DIR}/publisher/publish)
-file(GLOB _publisher_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/publisher/torvapub/*)
+file(GLOB _publisher_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/publisher/torvapub/*.py
+     ${CMAKE_SOURCE_DIR}/publisher/torvapub/*.json)
 
 # Signed bodies made with this build's test key, for the offline tests and the
 # benchmark: the sample configuration and a 64 KB one.
