@@ -2,6 +2,7 @@
 installer through osslsigncode, with the key in a file or on a PKCS#11 token."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -38,7 +39,12 @@ def load_certificate(path):
     data = keyfiles.read_file(path, "certificate file")
     try:
         if data.lstrip().startswith(b"-----"):
-            return x509.load_pem_x509_certificates(data)
+            # The certificate and its chain, one PEM block each.
+            blocks = re.findall(b"-----BEGIN CERTIFICATE-----.+?-----END CERTIFICATE-----",
+                                data, re.S)
+            if not blocks:
+                raise ValueError("no certificate block")
+            return [x509.load_pem_x509_certificate(b) for b in blocks]
         return [x509.load_der_x509_certificate(data)]
     except ValueError:
         raise PublishError("%s: not a PEM or DER certificate" % path)
