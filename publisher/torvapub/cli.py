@@ -9,6 +9,7 @@ from torvapub.errors import PublishError
 
 # One module per command group, in the order `--help` lists them.
 COMMAND_MODULES = [
+    "torvapub.stats.cli",
 ]
 
 

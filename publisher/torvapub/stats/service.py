@@ -1,0 +1,250 @@
+"""The statistics service: the public report listener and the admin listener
+on one event loop, and one writer thread that stores batches.
+
+A report is answered as accepted only after the batch holding it is stored
+(SQLite: committed; ClickHouse: inserted, or synced to the spool while it is
+down). Refused messages get the answer the installer treats as failure and
+are counted per reason."""
+
+import asyncio
+import collections
+import datetime
+import json
+import os
+import sys
+import threading
+import time
+import urllib.parse
+
+from torvapub import reportwire
+from torvapub.stats import httpd, model
+from torvapub.stats.httpd import Answer
+
+BODY_CAP = reportwire.MAX_MESSAGE
+BATCH_LIMIT = 5000
+RETENTION_CHECK_SECONDS = 3600
+DASHBOARD_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "dashboard")
+CHART_JS = "/usr/share/javascript/chart.js/chart.min.js"
+
+
+def log(text):
+    sys.stdout.write("%s %s\n" % (datetime.datetime.now().isoformat(timespec="milliseconds"), text))
+    sys.stdout.flush()
+
+
+class BatchWriter(threading.Thread):
+    """Takes whatever rows are waiting, stores them in one batch, then
+    resolves their futures on the event loop."""
+
+    def __init__(self, store, loop, keep_days):
+        super().__init__(name="writer", daemon=True)
+        self.store = store
+        self.loop = loop
+        self.keep_days = keep_days
+        self.queue = collections.deque()
+        self.ready = threading.Condition()
+        self.stopping = False
+        self.stored = 0
+        self.batches = 0
+        self.failed_batches = 0
+        self.next_retention = 0.0
+
+    def submit(self, row):
+        future = self.loop.create_future()
+        with self.ready:
+            self.queue.append((row, future))
+            if len(self.queue) == 1:
+                self.ready.notify()
+        return future
+
+    def run(self):
+        while True:
+            with self.ready:
+                while not self.queue and not self.stopping:
+                    self.ready.wait(1.0)
+                    if not self.queue:
+                        break
+                if self.stopping and not self.queue:
+                    return
+                batch = [self.queue.popleft() for _ in range(min(len(self.queue), BATCH_LIMIT))]
+            if batch:
+                self.store_batch(batch)
+            self.retention()
+
+    def store_batch(self, batch):
+        error = None
+        try:
+            self.store.write([row for row, _ in batch])
+            self.stored += len(batch)
+            self.batches += 1
+        except Exception as e:  # the batch is refused, never half-acknowledged
+            error = e
+            self.failed_batches += 1
+            log("store failed for %d reports: %r" % (len(batch), e))
+        self.loop.call_soon_threadsafe(settle, [f for _, f in batch], error)
+
+    def retention(self):
+        if not self.keep_days or time.time() < self.next_retention:
+            return
+        self.next_retention = time.time() + RETENTION_CHECK_SECONDS
+        first = (datetime.datetime.now(datetime.timezone.utc).date()
+                 - datetime.timedelta(days=self.keep_days - 1)).isoformat()
+        try:
+            dropped = self.store.drop_days_before(first)
+            if dropped:
+                log("retention: dropped the days %s" % ", ".join(dropped))
+        except Exception as e:
+            log("retention failed: %r" % e)
+
+    def stop(self):
+        with self.ready:
+            self.stopping = True
+            self.ready.notify()
+        self.join()
+
+
+def settle(futures, error):
+    for f in futures:
+        if not f.done():
+            if error is None:
+                f.set_result(True)
+            else:
+                f.set_exception(error)
+
+
+def message_answer(status, body, close=False):
+    return Answer(status, reportwire.response_message(body), close=close)
+
+
+class Service:
+    def __init__(self, store, key, mask, keep_days, clock=time.time):
+        self.store = store
+        self.key = key
+        self.mask = mask
+        self.keep_days = keep_days
+        self.clock = clock
+        self.refused = collections.Counter()
+        self.accepted = 0
+        self.writer = None
+        self.started = time.time()
+
+    # -- public listener
+
+    def ingest(self, req):
+        if req.target != "/report":
+            return Answer(404)
+        if req.method != "POST":
+            return Answer(405)
+        try:
+            record = reportwire.decode_message(req.body, self.key, self.mask)
+            if "public" not in record or "install" not in record:
+                raise reportwire.DecodeError("blocks", "a report needs both blocks")
+        except reportwire.DecodeError as e:
+            self.refused[e.reason] += 1
+            return message_answer(400, reportwire.REFUSE_BODY)
+        row = model.make_row(record, req.body, int(self.clock() * 1000))
+        return self.acknowledge(self.writer.submit(row))
+
+    async def acknowledge(self, future):
+        try:
+            await future
+        except Exception:
+            self.refused["store"] += 1
+            return message_answer(503, reportwire.REFUSE_BODY)
+        self.accepted += 1
+        return message_answer(200, reportwire.ACCEPT_BODY)
+
+    def oversized(self, req):
+        self.refused["oversized"] += 1
+        return message_answer(413, reportwire.REFUSE_BODY, close=True)
+
+    # -- admin listener
+
+    def admin(self, req):
+        url = urllib.parse.urlsplit(req.target)
+        params = urllib.parse.parse_qs(url.query)
+        if req.method != "GET":
+            return Answer(405)
+        if url.path in ("/", "/index.html"):
+            return self.file(os.path.join(DASHBOARD_DIR, "index.html"), "text/html; charset=utf-8")
+        if url.path == "/dashboard.js":
+            return self.file(os.path.join(DASHBOARD_DIR, "dashboard.js"), "text/javascript")
+        if url.path == "/chart.js":
+            return self.file(CHART_JS, "text/javascript")
+        if url.path == "/api/status":
+            return json_answer(self.status())
+        queries = {"/api/funnel": model.funnel, "/api/daily": model.daily,
+                   "/api/channels": model.channels}
+        if url.path not in queries:
+            return Answer(404)
+        try:
+            flt = model.Filter(params)
+        except model.FilterError as e:
+            return json_answer({"error": str(e)}, 400)
+        return self.run_query(queries[url.path], flt)
+
+    async def run_query(self, query, flt):
+        loop = asyncio.get_running_loop()
+        try:
+            result = await loop.run_in_executor(None, query, self.store, flt)
+        except Exception as e:
+            log("query failed: %r" % e)
+            return json_answer({"error": "the store did not answer: %s" % e}, 503)
+        return json_answer(result)
+
+    def file(self, path, content_type):
+        try:
+            with open(path, "rb") as f:
+                return Answer(200, f.read(), content_type)
+        except OSError:
+            return Answer(404)
+
+    def status(self):
+        out = {"accepted": self.accepted, "refused": dict(self.refused),
+               "stored": self.writer.stored if self.writer else 0,
+               "batches": self.writer.batches if self.writer else 0,
+               "pending": len(self.writer.queue) if self.writer else 0,
+               "uptime": round(time.time() - self.started, 1)}
+        out.update(self.store.status())
+        return out
+
+    # -- running
+
+    async def serve(self, listen, admin, ready=None):
+        loop = asyncio.get_running_loop()
+        self.writer = BatchWriter(self.store, loop, self.keep_days)
+        self.writer.start()
+        public = httpd.Server(self.ingest, BODY_CAP, self.oversized, log)
+        private = httpd.Server(self.admin, 0, lambda req: Answer(413, close=True), log)
+        servers = [await public.listen(*listen), await private.listen(*admin)]
+        sweeps = [asyncio.ensure_future(s.sweep_idle()) for s in (public, private)]
+        # Test harnesses wait for these lines (the port is bound).
+        log("stats service: reports on %s:%d, admin on %s:%d, store %s"
+            % (listen + admin + (self.store.kind,)))
+        stop = asyncio.Event()
+        for sig in ("SIGTERM", "SIGINT"):
+            import signal
+            loop.add_signal_handler(getattr(signal, sig), stop.set)
+        if ready:
+            ready()
+        await stop.wait()
+        log("stopping")
+        for s in servers:
+            s.close()
+        for t in sweeps:
+            t.cancel()
+        await loop.run_in_executor(None, self.writer.stop)
+        self.store.close()
+
+
+def json_answer(obj, status=200):
+    return Answer(status, json.dumps(obj).encode("utf-8"), "application/json")
+
+
+def run(service, listen, admin):
+    try:
+        import uvloop  # Debian's python3-uvloop: a faster event loop where present
+        uvloop.install()
+    except ImportError:
+        pass
+    asyncio.run(service.serve(listen, admin))
