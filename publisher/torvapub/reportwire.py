@@ -42,83 +42,94 @@ class DecodeError(Exception):
         self.reason = reason
 
 
+_MASKS = {}
+
+
+def _mask_table(mask):
+    table = _MASKS.get(mask)
+    if table is None:
+        table = _MASKS[mask] = bytes(b ^ mask for b in range(256))
+    return table
+
+
 class Reader:
     """Little-endian field reader over one block's bytes."""
 
     def __init__(self, data, mask):
         self.data = data
         self.pos = 0
-        self.mask = mask
+        self.table = _mask_table(mask)
 
-    def take(self, n):
-        if self.pos + n > len(self.data):
+    def fixed(self, layout):
+        """Several fixed-width fields at once (a struct.Struct)."""
+        if self.pos + layout.size > len(self.data):
             raise DecodeError("fields", "field runs past the block end at %d" % self.pos)
-        out = self.data[self.pos:self.pos + n]
-        self.pos += n
+        out = layout.unpack_from(self.data, self.pos)
+        self.pos += layout.size
         return out
 
-    def byte(self):
-        return self.take(1)[0]
-
-    def word(self):
-        return struct.unpack("<H", self.take(2))[0]
-
-    def dword(self):
-        return struct.unpack("<I", self.take(4))[0]
-
-    def sdword(self):
-        return struct.unpack("<i", self.take(4))[0]
-
-    def qword(self):
-        return struct.unpack("<q", self.take(8))[0]
-
     def string(self):
-        length = self.word()
-        raw = bytes(b ^ self.mask for b in self.take(length))
+        (length,) = self.fixed(_WORD)
+        if self.pos + length > len(self.data):
+            raise DecodeError("fields", "string runs past the block end at %d" % self.pos)
+        raw = self.data[self.pos:self.pos + length].translate(self.table)
+        self.pos += length
         try:
             return raw.decode("utf-8")
         except UnicodeDecodeError as e:
             raise DecodeError("text", "string field is not UTF-8: %s" % e)
-
-    def guid(self):
-        length = self.word()
-        if length != 16:
-            raise DecodeError("fields", "guid field of length %d" % length)
-        return self.take(16).hex().upper()
 
     def done(self):
         if self.pos != len(self.data):
             raise DecodeError("fields", "%d bytes left over in block" % (len(self.data) - self.pos))
 
 
+_WORD = struct.Struct("<H")
+# guid (word 16, 16 bytes), four version dwords, byte, word, dword, time, dword
+_PUBLIC = struct.Struct("<H16s4IBHIII")
+# field A, configuration version, action, value, OS kind
+_TOOL_HEAD = struct.Struct("<iiiiq")
+# elapsed, company, try number, constant, administrator
+_TOOL_MID = struct.Struct("<iiiqi")
+_TOOL_TAIL = struct.Struct("<i")
+
+
 def decode_public(r):
+    glen, guid, v1, v2, v3, v4, kind, word, res1, time, res2 = r.fixed(_PUBLIC)
+    if glen != 16:
+        raise DecodeError("fields", "guid field of length %d" % glen)
     return {
-        "uuid": r.guid(),
-        "version": [r.dword(), r.dword(), r.dword(), r.dword()],
-        "product_kind": r.byte(),
-        "reserved_word": r.word(),
-        "reserved_1": r.dword(),
-        "time": r.dword(),
-        "reserved_2": r.dword(),
+        "uuid": guid.hex().upper(),
+        "version": [v1, v2, v3, v4],
+        "product_kind": kind,
+        "reserved_word": word,
+        "reserved_1": res1,
+        "time": time,
+        "reserved_2": res2,
         "trailer": r.string(),
     }
 
 
 def decode_install_tool(r):
+    field_a, config_version, action, value, os_kind = r.fixed(_TOOL_HEAD)
+    did = r.string()
+    elapsed, company, tryno, constant, admin = r.fixed(_TOOL_MID)
+    file_name = r.string()
+    (option,) = r.fixed(_TOOL_TAIL)
     return {
-        "field_a": r.sdword(),
-        "config_version": r.sdword(),
-        "action": r.sdword(),
-        "value": r.sdword(),
-        "os_kind": r.qword(),
-        "did": r.string(),
-        "elapsed": r.sdword(),
-        "company": r.sdword(),
-        "tryno": r.sdword(),
-        "constant": r.qword(),
-        "admin": r.sdword(),
-        "file_name": r.string(),
-        "option": r.sdword(),
+        "field_a": field_a,
+        "config_version": config_version,
+        "action": action,
+        "value": value,
+        "os_kind": os_kind,
+        "did": did,
+        "elapsed": elapsed,
+        "company": company,
+        "tryno": tryno,
+        "constant": constant,
+        "admin": admin,
+        "file_name": file_name,
+        "option": option,
     }
 
 
@@ -126,9 +137,30 @@ def checksum(msg, key):
     return zlib.crc32(key, zlib.crc32(memoryview(msg)[6:])) & 0xFFFFFFFF
 
 
+class _Cipher:
+    """AES-128 block decryption under one key, kept for every message: CBC is
+    undone by XOR-ing each decrypted block with the cipher block before it
+    (the key itself before the first), which spares a cipher set-up per message."""
+
+    def __init__(self, key):
+        self.key = key
+        self.ecb = Cipher(algorithms.AES(key), modes.ECB()).decryptor()
+
+    def decrypt(self, msg):
+        cipher = bytes(msg[HEADER_SIZE:])
+        chain = self.key + cipher[:-16]
+        plain = int.from_bytes(self.ecb.update(cipher), "little") ^ int.from_bytes(chain, "little")
+        return bytes(msg[:HEADER_SIZE]) + plain.to_bytes(len(cipher), "little")
+
+
+_ciphers = {}
+
+
 def _decrypt(msg, key):
-    decryptor = Cipher(algorithms.AES(key), modes.CBC(key)).decryptor()
-    return bytes(msg[:HEADER_SIZE]) + decryptor.update(bytes(msg[HEADER_SIZE:])) + decryptor.finalize()
+    cipher = _ciphers.get(key)
+    if cipher is None:
+        cipher = _ciphers[key] = _Cipher(key)
+    return cipher.decrypt(msg)
 
 
 def _blocks(plain, count):
@@ -225,7 +257,7 @@ class Writer:
     def string(self, text):
         raw = text.encode("utf-8")
         self.word(len(raw))
-        self.out += bytes(b ^ self.mask for b in raw)
+        self.out += raw.translate(_mask_table(self.mask))
 
     def guid(self, text):
         try:

@@ -14,6 +14,17 @@ REASONS = {200: "OK", 400: "Bad Request", 404: "Not Found", 405: "Method Not All
            500: "Internal Server Error", 503: "Service Unavailable"}
 
 
+class Deferred:
+    """An answer that comes later: `make(result)` turns the future's result
+    into the Answer; a failed future gives `failed()`."""
+    __slots__ = ("future", "make", "failed")
+
+    def __init__(self, future, make, failed):
+        self.future = future
+        self.make = make
+        self.failed = failed
+
+
 class Request:
     __slots__ = ("method", "target", "version", "headers", "body", "keep_alive")
 
@@ -40,7 +51,7 @@ def encode(answer, keep_alive):
 
 
 class Connection(asyncio.Protocol):
-    """`handler(request)` returns an Answer or an awaitable of one."""
+    """`handler(request)` returns an Answer, a Deferred or an awaitable of an Answer."""
 
     def __init__(self, server):
         self.server = server
@@ -116,9 +127,20 @@ class Connection(asyncio.Protocol):
                 answer = Answer(500)
             if isinstance(answer, Answer):
                 self.reply(req, answer)
+            elif isinstance(answer, Deferred):
+                # A callback, not a task: the report path runs per request.
+                self.busy = True
+                answer.future.add_done_callback(lambda f, a=answer, r=req: self.settled(r, a, f))
             else:
                 self.busy = True
                 asyncio.ensure_future(self.await_reply(req, answer))
+
+    def settled(self, req, deferred, future):
+        answer = deferred.failed() if future.exception() else deferred.make(future.result())
+        self.busy = False
+        if not self.closing:
+            self.reply(req, answer)
+            self.next_request()
 
     async def await_reply(self, req, awaitable):
         try:

@@ -51,8 +51,19 @@ def machine_of(uuid, did):
     return "did:" + did if did else "unknown"
 
 
+_day_cache = [None, None]
+
+
 def day_of(ms):
-    return datetime.datetime.fromtimestamp(ms / 1000, datetime.timezone.utc).strftime("%Y-%m-%d")
+    second = ms // 1000
+    if _day_cache[0] != second:
+        _day_cache[1] = _day_text(second)
+        _day_cache[0] = second
+    return _day_cache[1]
+
+
+def _day_text(second):
+    return datetime.datetime.fromtimestamp(second, datetime.timezone.utc).strftime("%Y-%m-%d")
 
 
 def make_row(record, message, received_ms):

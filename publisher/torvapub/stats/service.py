@@ -18,7 +18,7 @@ import urllib.parse
 
 from torvapub import reportwire
 from torvapub.stats import httpd, model
-from torvapub.stats.httpd import Answer
+from torvapub.stats.httpd import Answer, Deferred
 
 BODY_CAP = reportwire.MAX_MESSAGE
 BATCH_LIMIT = 5000
@@ -116,6 +116,9 @@ def message_answer(status, body, close=False):
     return Answer(status, reportwire.response_message(body), close=close)
 
 
+ACCEPTED = Answer(200, reportwire.response_message(reportwire.ACCEPT_BODY))
+
+
 class Service:
     def __init__(self, store, key, mask, keep_days, clock=time.time):
         self.store = store
@@ -143,16 +146,15 @@ class Service:
             self.refused[e.reason] += 1
             return message_answer(400, reportwire.REFUSE_BODY)
         row = model.make_row(record, req.body, int(self.clock() * 1000))
-        return self.acknowledge(self.writer.submit(row))
+        return Deferred(self.writer.submit(row), self.stored, self.not_stored)
 
-    async def acknowledge(self, future):
-        try:
-            await future
-        except Exception:
-            self.refused["store"] += 1
-            return message_answer(503, reportwire.REFUSE_BODY)
+    def stored(self, _):
         self.accepted += 1
-        return message_answer(200, reportwire.ACCEPT_BODY)
+        return ACCEPTED
+
+    def not_stored(self):
+        self.refused["store"] += 1
+        return message_answer(503, reportwire.REFUSE_BODY)
 
     def oversized(self, req):
         self.refused["oversized"] += 1

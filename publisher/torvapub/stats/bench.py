@@ -1,0 +1,116 @@
+"""Load for the statistics service: many concurrent keep-alive clients post
+synthetic install reports (all different messages, so none is a replay) and
+the run prints reports per second and the answer times; with --admin it
+checks that every report answered as accepted was stored."""
+
+import asyncio
+import json
+import multiprocessing
+import random
+import time
+import urllib.parse
+import urllib.request
+
+from torvapub import reportwire
+from torvapub.stats import codes
+from torvapub.stats.settings import report_settings
+
+STEPS = [a for a, _, _ in codes.FUNNEL]
+
+
+def make_messages(key, mask, count, seed):
+    """Installs of synthetic machines, each sending the funnel's steps in order."""
+    rng = random.Random(seed)
+    out = []
+    machine = 0
+    while len(out) < count:
+        machine += 1
+        uuid = "%032X" % rng.getrandbits(128)
+        did = "%032X" % rng.getrandbits(128)
+        company = rng.choice((240, 241, 300))
+        for i, action in enumerate(STEPS):
+            value = 250 if action == 31 and rng.random() < 0.05 else 0
+            out.append(reportwire.encode_message(
+                key, mask, uuid=uuid, did=did, action=action, value=value, company=company,
+                tryno=12, elapsed=i * 1000, time=int(time.time()) + len(out),
+                file_name="TorvaPDF_Setup_%d_12_1.0.0.1.exe" % company))
+            if len(out) == count or value:
+                break
+    return out
+
+
+async def client(host, port, path, messages, times, failures):
+    reader, writer = await asyncio.open_connection(host, port)
+    head = "POST %s HTTP/1.1\r\nHost: %s\r\nContent-Type: application/octet-stream\r\n" \
+           "Content-Length: %%d\r\n\r\n" % (path, host)
+    for msg in messages:
+        start = time.perf_counter()
+        writer.write((head % len(msg)).encode() + msg)
+        status_line = await reader.readline()
+        length = 0
+        while True:
+            line = await reader.readline()
+            if line in (b"\r\n", b""):
+                break
+            if line.lower().startswith(b"content-length:"):
+                length = int(line.split(b":")[1])
+        body = await reader.readexactly(length)
+        times.append(time.perf_counter() - start)
+        if b" 200 " not in status_line or not body.endswith(reportwire.ACCEPT_BODY):
+            failures.append(status_line)
+    writer.close()
+
+
+def run_clients(url, messages, clients):
+    try:
+        import uvloop
+        uvloop.install()
+    except ImportError:
+        pass
+    parts = urllib.parse.urlsplit(url)
+    times, failures = [], []
+
+    async def all_clients():
+        share = [messages[i::clients] for i in range(clients)]
+        await asyncio.gather(*(client(parts.hostname, parts.port, parts.path, s, times, failures)
+                               for s in share if s))
+    start = time.perf_counter()
+    asyncio.run(all_clients())
+    return time.perf_counter() - start, times, len(failures)
+
+
+def stored_reports(admin):
+    with urllib.request.urlopen("http://%s/api/status" % admin, timeout=60) as r:
+        return json.load(r)["stored"]
+
+
+def main(args):
+    key, mask = report_settings(args.settings)
+    print("making %d messages ..." % args.reports, flush=True)
+    messages = make_messages(key, mask, args.reports, seed=int(time.time()))
+    before = stored_reports(args.admin) if args.admin else 0
+    procs = max(1, args.processes)
+    clients = max(1, args.clients // procs)
+    if procs == 1:
+        results = [run_clients(args.url, messages, clients)]
+    else:
+        with multiprocessing.Pool(procs) as pool:
+            results = pool.starmap(run_clients, [(args.url, messages[i::procs], clients)
+                                                 for i in range(procs)])
+    wall = max(r[0] for r in results)
+    times = sorted(t for r in results for t in r[1])
+    refused = sum(r[2] for r in results)
+    accepted = len(times) - refused
+    pick = lambda q: times[min(len(times) - 1, int(q * len(times)))] * 1000  # noqa: E731
+    print("reports: %d posted, %d accepted, %d refused, %d connections" %
+          (len(times), accepted, refused, clients * procs))
+    print("rate: %.0f reports/s over %.2f s" % (len(times) / wall, wall))
+    print("answer time: p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms" %
+          (pick(0.5), pick(0.9), pick(0.99), times[-1] * 1000))
+    if args.admin:
+        stored = stored_reports(args.admin) - before
+        print("stored: %d of %d accepted%s" % (stored, accepted,
+                                               "" if stored >= accepted else "  LOST REPORTS"))
+        if stored < accepted:
+            return 1
+    return 1 if refused else 0
