@@ -301,8 +301,21 @@ def encode_message(key, mask, uuid="", version=(1, 0, 0, 1), time=0, config_vers
         msg += block
     pad = 16 - (len(msg) - HEADER_SIZE) % 16
     msg += bytes([pad]) * pad
+    struct.pack_into("<HxxxxBIBH", msg, 0, len(msg), FORMAT_VERSION, 0, 1, len(blocks))
+    return seal(msg, key)
+
+
+def seal(plain, key):
+    """A message from its plaintext form (header, table, blocks, padding):
+    bytes 14.. encrypted, the checksum written. The length field is left as
+    it stands, so that tests can seal wrong ones."""
+    msg = bytearray(plain)
     encryptor = Cipher(algorithms.AES(key), modes.CBC(key)).encryptor()
     msg[HEADER_SIZE:] = encryptor.update(bytes(msg[HEADER_SIZE:])) + encryptor.finalize()
-    struct.pack_into("<HxxxxBIBH", msg, 0, len(msg), FORMAT_VERSION, 0, 1, len(blocks))
     struct.pack_into("<I", msg, 2, checksum(msg, key))
     return bytes(msg)
+
+
+def unseal(msg, key):
+    """The plaintext form of a message (no checks)."""
+    return _decrypt(msg, key)

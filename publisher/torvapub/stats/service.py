@@ -48,12 +48,13 @@ class BatchWriter(threading.Thread):
         self.batches = 0
         self.failed_batches = 0
         self.next_retention = 0.0
+        self.window = getattr(store, "batch_window", 0.0)
 
     def submit(self, row):
         future = self.loop.create_future()
         with self.ready:
             self.queue.append((row, future))
-            if len(self.queue) == 1:
+            if len(self.queue) == 1 or len(self.queue) >= BATCH_LIMIT:
                 self.ready.notify()
         return future
 
@@ -66,6 +67,11 @@ class BatchWriter(threading.Thread):
                         break
                 if self.stopping and not self.queue:
                     return
+                # A store that wants fewer, larger inserts gathers for a moment.
+                deadline = time.monotonic() + self.window
+                while (self.window and not self.stopping and len(self.queue) < BATCH_LIMIT
+                       and time.monotonic() < deadline):
+                    self.ready.wait(deadline - time.monotonic())
                 batch = [self.queue.popleft() for _ in range(min(len(self.queue), BATCH_LIMIT))]
             if batch:
                 self.store_batch(batch)
