@@ -92,10 +92,11 @@ class Server:
 
     def start(self, wait=60.0):
         self.write_config()
-        log = open(os.path.join(self.folder, "stdout.log"), "ab")
-        self.proc = subprocess.Popen([SERVER, "--config-file=" + os.path.join(self.folder, "config.xml")],
-                                     cwd=self.folder, stdout=log, stderr=subprocess.STDOUT,
-                                     stdin=subprocess.DEVNULL, start_new_session=True)
+        with open(os.path.join(self.folder, "stdout.log"), "ab") as log:
+            self.proc = subprocess.Popen(
+                [SERVER, "--config-file=" + os.path.join(self.folder, "config.xml")],
+                cwd=self.folder, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                start_new_session=True)
         with open(os.path.join(self.folder, "server.pid"), "w") as f:
             f.write(str(self.proc.pid))
         deadline = time.time() + wait

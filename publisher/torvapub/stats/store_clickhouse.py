@@ -204,19 +204,20 @@ class ClickHouseStore:
         return [tuple(t(v) for t, v in zip(types, line.split("\t")))
                 for line in text.splitlines() if line]
 
+    def _partitions(self, shard):
+        text = shard.run("SELECT DISTINCT partition FROM system.parts WHERE active AND table = '%s'"
+                         " AND database = currentDatabase() FORMAT TabSeparated"
+                         % (LOCAL_TABLE if self.cluster else TABLE))
+        return set(text.split())
+
     def days(self):
-        text = self.shards[0].run("SELECT DISTINCT partition FROM system.parts WHERE active AND"
-                                  " table = '%s' AND database = currentDatabase() FORMAT TabSeparated"
-                                  % (LOCAL_TABLE if self.cluster else TABLE))
-        return sorted(set(text.split()))
+        return sorted(set().union(*(self._partitions(s) for s in self.shards)))
 
     def drop_days_before(self, day):
         dropped = set()
         table = LOCAL_TABLE if self.cluster else TABLE
         for shard in self.shards:
-            text = shard.run("SELECT DISTINCT partition FROM system.parts WHERE active AND table = '%s'"
-                             " AND database = currentDatabase() FORMAT TabSeparated" % table)
-            for part in sorted(set(text.split())):
+            for part in sorted(self._partitions(shard)):
                 if part < day:
                     shard.run("ALTER TABLE %s DROP PARTITION '%s'" % (table, part))
                     dropped.add(part)
