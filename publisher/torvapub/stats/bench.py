@@ -12,6 +12,7 @@ import urllib.parse
 import urllib.request
 
 from torvapub import reportwire
+from torvapub.errors import PublishError
 from torvapub.stats import codes
 from torvapub.stats.settings import report_settings
 
@@ -84,7 +85,72 @@ def stored_reports(admin):
         return json.load(r)["stored"]
 
 
+class Started:
+    """The service (and its ClickHouse servers) started for one run, on ports
+    from `base`: service base, admin base+1, ClickHouse base+2.."""
+
+    def __init__(self, kind, work, base, settings):
+        import os
+        import shutil
+        import subprocess
+        from torvapub.stats import chlocal
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        self.servers = []
+        if kind == "sqlite":
+            db = os.path.join(work, "stats.db")
+        elif kind == "clickhouse":
+            self.servers = [chlocal.Server(os.path.join(work, "ch"), base + 2, base + 3, base + 4)]
+            db = "clickhouse://127.0.0.1:%d" % (base + 2)
+        else:
+            self.servers = chlocal.cluster(os.path.join(work, "ch"), base + 5)
+            db = "clickhouse://127.0.0.1:%d/?cluster=%s&shards=%s" % (
+                base + 5, chlocal.CLUSTER, ",".join("127.0.0.1:%d" % s.http_port for s in self.servers))
+        for server in self.servers:
+            server.start()
+        publish = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "publish")
+        self.url = "http://127.0.0.1:%d/report" % base
+        self.admin = "127.0.0.1:%d" % (base + 1)
+        with open(os.path.join(work, "service.log"), "ab") as log:
+            self.proc = subprocess.Popen(
+                ["/usr/bin/python3", publish, "stats", "serve", "--settings", settings, "--db", db,
+                 "--listen", "127.0.0.1:%d" % base, "--admin", self.admin,
+                 "--spool", os.path.join(work, "spool")], stdout=log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 60
+        while True:
+            try:
+                stored_reports(self.admin)
+                break
+            except OSError:
+                if self.proc.poll() is not None or time.time() > deadline:
+                    self.stop()
+                    raise RuntimeError("the service did not start; see %s" % work)
+                time.sleep(0.1)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(60)
+        for server in self.servers:
+            server.stop()
+
+
 def main(args):
+    started = None
+    if args.start:
+        started = Started(args.start, args.work, args.port_base, args.settings)
+        args.url, args.admin = started.url, started.admin
+        print("%s store, service on %s" % (args.start, args.url), flush=True)
+    try:
+        return run(args)
+    finally:
+        if started:
+            started.stop()
+
+
+def run(args):
+    if not args.url:
+        raise PublishError("--url or --start is needed")
     key, mask = report_settings(args.settings)
     print("making %d messages ..." % args.reports, flush=True)
     messages = make_messages(key, mask, args.reports, seed=int(time.time()))

@@ -40,6 +40,8 @@ def serve(args):
     if admin[1] == listen[1] and (admin[0] == listen[0] or "0.0.0.0" in (admin[0], listen[0])):
         raise PublishError("--admin must not share the report port %d" % listen[1])
     store = open_store(args.db, args.spool, args.sync.upper())
+    if args.batch_ms is not None:
+        store.batch_window = args.batch_ms / 1000.0
     service.run(service.Service(store, key, mask, args.keep_days), listen, admin)
     return 0
 
@@ -63,7 +65,7 @@ def funnel(args):
     if args.json:
         print(json.dumps(data, indent=2))
         return 0
-    print("%-6s %-32s %9s %9s %7s" % ("action", "step", "machines", "reports", "kept"))
+    print("%-6s %-32s %9s %9s %7s" % ("action", "step", "machines", "reports", "of 1st"))
     first = None
     for s in data["steps"]:
         first = first or s["machines"] or None
@@ -105,6 +107,9 @@ def register(subparsers):
     p.add_argument("--spool", metavar="FOLDER", help="reports kept while ClickHouse is down")
     p.add_argument("--keep-days", type=int, default=90, metavar="N",
                    help="days kept; older days are dropped whole (0 keeps all; default 90)")
+    p.add_argument("--batch-ms", type=float, metavar="MS",
+                   help="gather reports this long before a batch is stored (default: SQLite 0, "
+                   "ClickHouse 25)")
     p.add_argument("--sync", choices=["full", "normal"], default="full",
                    help="SQLite: sync every batch to the disk (full) or let the system flush (normal)")
     p.set_defaults(func=serve)
@@ -121,7 +126,12 @@ def register(subparsers):
 
     p = sub.add_parser("bench", help="post synthetic reports and print the rate and answer times")
     p.add_argument("--settings", required=True, metavar="INI")
-    p.add_argument("--url", required=True, help="the service's report address")
+    p.add_argument("--url", help="the service's report address")
+    p.add_argument("--start", choices=["sqlite", "clickhouse", "cluster"],
+                   help="start a service (and its ClickHouse servers) for the run instead")
+    p.add_argument("--work", default="stats-bench", metavar="FOLDER", help="with --start: its files")
+    p.add_argument("--port-base", type=int, default=18300, metavar="N",
+                   help="with --start: the service on N, its admin on N+1, ClickHouse from N+2")
     p.add_argument("--admin", metavar="HOST:PORT", help="checks every accepted report was stored")
     p.add_argument("--reports", type=int, default=50000)
     p.add_argument("--clients", type=int, default=64, help="concurrent connections")

@@ -72,9 +72,9 @@ def parse_url(url):
 
 class ClickHouseStore:
     kind = "clickhouse"
-    # Each insert makes a part on the server; a few inserts a second keep the
-    # merges ahead of them.
-    batch_window = 0.1
+    # Each insert makes a part on the server: gathering rows for a moment keeps
+    # the inserts to a few dozen a second, which the merges stay ahead of.
+    batch_window = 0.025
 
     def __init__(self, url, spool, timeout=5.0):
         entry, self.cluster, shards = parse_url(url)
