@@ -39,22 +39,29 @@ def resealed(change, **fields):
 
 
 def stored_digests(db):
-    con = sqlite3.connect(db)
-    try:
-        tables = [n for (n,) in con.execute("SELECT name FROM sqlite_master WHERE name LIKE 'r_%'")]
-        return {d for t in tables for (d,) in con.execute("SELECT digest FROM %s" % t)}
-    finally:
-        con.close()
+    """Every digest in the store's files (one per worker)."""
+    out = set()
+    for name in [db] + glob.glob(db[:-3] + ".w*.db"):
+        con = sqlite3.connect(name)
+        try:
+            tables = [n for (n,) in con.execute("SELECT name FROM sqlite_master WHERE name LIKE 'r_%'")]
+            out |= {d for t in tables for (d,) in con.execute("SELECT digest FROM %s" % t)}
+        finally:
+            con.close()
+    return out
 
 
 def digest(msg):
     return hashlib.blake2b(msg, digest_size=16).hexdigest()
 
 
+def setUpModule():
+    shutil.rmtree(WORK, ignore_errors=True)
+
+
 class ServiceTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(WORK, ignore_errors=True)
         cls.service = h.Service(os.path.join(WORK, "main"), PORT, ADMIN).start()
 
     @classmethod
@@ -181,7 +188,13 @@ class ServiceTest(unittest.TestCase):
 
 class FunnelTest(unittest.TestCase):
     def test_funnel_counts_what_was_sent(self):
-        service = h.Service(os.path.join(WORK, "funnel"), BASE + 42, BASE + 43).start()
+        for workers in (1, 2):
+            with self.subTest(workers=workers):
+                self.check_funnel(workers)
+
+    def check_funnel(self, workers):
+        service = h.Service(os.path.join(WORK, "funnel%d" % workers), BASE + 42, BASE + 43,
+                            extra=["--workers", str(workers)]).start()
         try:
             sent = h.scenario()
             answers = h.post_all(service, [m for _, m in sent] + h.replays(sent))
@@ -212,14 +225,18 @@ class FunnelTest(unittest.TestCase):
             _, chans = service.api("/api/channels")
             self.assertEqual([(c["cid"], c["tid"], c["version"], c["machines"]) for c in chans["channels"]],
                              [(240, 12, "1.0.0.1", 12), (241, 3, "2.0.0.5", 6)])
+            status = service.api("/api/status")[1]
+            self.assertEqual((status["workers"], status["accepted"]),
+                             (workers, len(sent) + len(h.replays(sent))))
         finally:
             service.stop()
 
 
 class KillTest(unittest.TestCase):
     def test_sigkill_in_a_burst_loses_nothing_acknowledged(self):
+        # Two workers: two writers, two files, one kill of the whole group.
         work = os.path.join(WORK, "kill")
-        service = h.Service(work, BASE + 44, BASE + 45).start()
+        service = h.Service(work, BASE + 44, BASE + 45, extra=["--workers", "2"]).start()
         accepted, lock, stop = [], threading.Lock(), threading.Event()
 
         def burst(k):

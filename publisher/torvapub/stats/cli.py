@@ -18,17 +18,33 @@ def address(text, what, default_host="127.0.0.1"):
     return host, int(port)
 
 
-def open_store(db, spool, synchronous):
+def open_store(db, spool, synchronous, probe=False, worker=0):
     if db.startswith("clickhouse://"):
         from torvapub.stats.store_clickhouse import ClickHouseStore
         if not spool:
             raise PublishError("--spool FOLDER is needed with a ClickHouse store")
-        return ClickHouseStore(db, spool)
+        return None if probe else ClickHouseStore(db, spool)
     from torvapub.stats.store_sqlite import SqliteStore
     folder = os.path.dirname(os.path.abspath(db))
     if not os.path.isdir(folder):
         raise PublishError("%s: no such folder for the database" % folder)
-    return SqliteStore(db, synchronous)
+    if probe:
+        SqliteStore(db, synchronous).close()
+        return None
+    return SqliteStore(db, synchronous, worker)
+
+
+def adopt_spools(folder, workers):
+    """Reports spooled by workers that this run does not have go to the first."""
+    import re
+    import shutil
+    first = os.path.join(folder, "w0")
+    os.makedirs(first, exist_ok=True)
+    for name in os.listdir(folder) if os.path.isdir(folder) else []:
+        m = re.fullmatch(r"w(\d+)", name)
+        if m and int(m.group(1)) >= workers:
+            for spooled in os.listdir(os.path.join(folder, name)):
+                shutil.move(os.path.join(folder, name, spooled), os.path.join(first, name + "-" + spooled))
 
 
 def serve(args):
@@ -39,10 +55,20 @@ def serve(args):
     admin = address(args.admin, "--admin")
     if admin[1] == listen[1] and (admin[0] == listen[0] or "0.0.0.0" in (admin[0], listen[0])):
         raise PublishError("--admin must not share the report port %d" % listen[1])
-    store = open_store(args.db, args.spool, args.sync.upper())
-    if args.batch_ms is not None:
-        store.batch_window = args.batch_ms / 1000.0
-    service.run(service.Service(store, key, mask, args.keep_days), listen, admin)
+    if args.workers < 1:
+        raise PublishError("--workers must be at least 1")
+    # Opened once here so that a wrong --db fails before any worker starts.
+    open_store(args.db, args.spool, args.sync.upper(), probe=True)
+
+    def make_service(counters, worker):
+        spool = os.path.join(args.spool, "w%d" % worker) if args.spool else None
+        if spool and worker == 0:
+            adopt_spools(args.spool, args.workers)
+        store = open_store(args.db, spool, args.sync.upper(), worker=worker)
+        if args.batch_ms is not None:
+            store.batch_window = args.batch_ms / 1000.0
+        return service.Service(store, key, mask, args.keep_days, counters)
+    service.run(make_service, listen, admin, args.workers)
     return 0
 
 
@@ -110,6 +136,8 @@ def register(subparsers):
     p.add_argument("--batch-ms", type=float, metavar="MS",
                    help="gather reports this long before a batch is stored (default: SQLite 0, "
                    "ClickHouse 25)")
+    p.add_argument("--workers", type=int, default=1, metavar="N",
+                   help="processes sharing the report port (default 1)")
     p.add_argument("--sync", choices=["full", "normal"], default="full",
                    help="SQLite: sync every batch to the disk (full) or let the system flush (normal)")
     p.set_defaults(func=serve)

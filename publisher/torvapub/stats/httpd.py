@@ -170,10 +170,10 @@ class Server:
         self.log = log
         self.connections = set()
 
-    async def listen(self, host, port):
+    async def listen(self, host, port, reuse_port=False):
         loop = asyncio.get_running_loop()
         return await loop.create_server(lambda: Connection(self), host, port, backlog=1024,
-                                        reuse_address=True)
+                                        reuse_address=True, reuse_port=reuse_port or None)
 
     async def sweep_idle(self):
         """Closes connections that sent nothing for a while."""

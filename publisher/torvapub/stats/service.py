@@ -8,6 +8,7 @@ are counted per reason."""
 
 import asyncio
 import collections
+import signal
 import datetime
 import json
 import os
@@ -27,6 +28,38 @@ DASHBOARD_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "dashbo
 CHART_JS = "/usr/share/javascript/chart.js/chart.min.js"
 
 
+COUNTERS = ["accepted", "stored", "batches", "failed_batches", "pending"] + [
+    "refused." + r for r in reportwire.REASONS + ("store",)]
+SLOT = {name: i for i, name in enumerate(COUNTERS)}
+
+
+class Counters:
+    """The service's counts. With several worker processes every worker has a
+    row of its own in shared memory (each count written by one thread of one
+    process, so no lock), and the totals are the sums of the rows."""
+
+    def __init__(self, workers=1):
+        import multiprocessing
+        self.rows = workers
+        self.values = multiprocessing.RawArray("q", len(COUNTERS) * workers) if workers > 1 \
+            else [0] * len(COUNTERS)
+        self.base = 0
+
+    def for_worker(self, index):
+        self.base = index * len(COUNTERS)
+
+    def add(self, name, n=1):
+        self.values[self.base + SLOT[name]] += n
+
+    def set(self, name, n):
+        self.values[self.base + SLOT[name]] = n
+
+    def totals(self):
+        width = len(COUNTERS)
+        return {name: sum(self.values[r * width + i] for r in range(self.rows))
+                for i, name in enumerate(COUNTERS)}
+
+
 def log(text):
     sys.stdout.write("%s %s\n" % (datetime.datetime.now().isoformat(timespec="milliseconds"), text))
     sys.stdout.flush()
@@ -36,17 +69,15 @@ class BatchWriter(threading.Thread):
     """Takes whatever rows are waiting, stores them in one batch, then
     resolves their futures on the event loop."""
 
-    def __init__(self, store, loop, keep_days):
+    def __init__(self, store, loop, keep_days, counters):
         super().__init__(name="writer", daemon=True)
+        self.counters = counters
         self.store = store
         self.loop = loop
         self.keep_days = keep_days
         self.queue = collections.deque()
         self.ready = threading.Condition()
         self.stopping = False
-        self.stored = 0
-        self.batches = 0
-        self.failed_batches = 0
         self.next_retention = 0.0
         self.window = getattr(store, "batch_window", 0.0)
 
@@ -73,6 +104,7 @@ class BatchWriter(threading.Thread):
                        and time.monotonic() < deadline):
                     self.ready.wait(deadline - time.monotonic())
                 batch = [self.queue.popleft() for _ in range(min(len(self.queue), BATCH_LIMIT))]
+                self.counters.set("pending", len(self.queue))
             if batch:
                 self.store_batch(batch)
             self.retention()
@@ -81,11 +113,11 @@ class BatchWriter(threading.Thread):
         error = None
         try:
             self.store.write([row for row, _ in batch])
-            self.stored += len(batch)
-            self.batches += 1
+            self.counters.add("stored", len(batch))
+            self.counters.add("batches")
         except Exception as e:  # the batch is refused, never half-acknowledged
             error = e
-            self.failed_batches += 1
+            self.counters.add("failed_batches")
             log("store failed for %d reports: %r" % (len(batch), e))
         self.loop.call_soon_threadsafe(settle, [f for _, f in batch], error)
 
@@ -126,14 +158,13 @@ ACCEPTED = Answer(200, reportwire.response_message(reportwire.ACCEPT_BODY))
 
 
 class Service:
-    def __init__(self, store, key, mask, keep_days, clock=time.time):
+    def __init__(self, store, key, mask, keep_days, counters=None, clock=time.time):
         self.store = store
         self.key = key
         self.mask = mask
         self.keep_days = keep_days
         self.clock = clock
-        self.refused = collections.Counter()
-        self.accepted = 0
+        self.counters = counters or Counters()
         self.writer = None
         self.started = time.time()
 
@@ -149,21 +180,21 @@ class Service:
             if "public" not in record or "install" not in record:
                 raise reportwire.DecodeError("blocks", "a report needs both blocks")
         except reportwire.DecodeError as e:
-            self.refused[e.reason] += 1
+            self.counters.add("refused." + e.reason)
             return message_answer(400, reportwire.REFUSE_BODY)
         row = model.make_row(record, req.body, int(self.clock() * 1000))
         return Deferred(self.writer.submit(row), self.stored, self.not_stored)
 
     def stored(self, _):
-        self.accepted += 1
+        self.counters.add("accepted")
         return ACCEPTED
 
     def not_stored(self):
-        self.refused["store"] += 1
+        self.counters.add("refused.store")
         return message_answer(503, reportwire.REFUSE_BODY)
 
     def oversized(self, req):
-        self.refused["oversized"] += 1
+        self.counters.add("refused.oversized")
         return message_answer(413, reportwire.REFUSE_BODY, close=True)
 
     # -- admin listener
@@ -208,35 +239,38 @@ class Service:
             return Answer(404)
 
     def status(self):
-        out = {"accepted": self.accepted, "refused": dict(self.refused),
-               "stored": self.writer.stored if self.writer else 0,
-               "batches": self.writer.batches if self.writer else 0,
-               "pending": len(self.writer.queue) if self.writer else 0,
-               "uptime": round(time.time() - self.started, 1)}
+        totals = self.counters.totals()
+        out = {name: totals[name] for name in ("accepted", "stored", "batches", "failed_batches",
+                                               "pending")}
+        out["refused"] = {name[8:]: n for name, n in totals.items()
+                          if name.startswith("refused.") and n}
+        out["workers"] = self.counters.rows
+        out["uptime"] = round(time.time() - self.started, 1)
         out.update(self.store.status())
         return out
 
     # -- running
 
-    async def serve(self, listen, admin, ready=None):
+    async def serve(self, listen, admin, worker=0):
         loop = asyncio.get_running_loop()
-        self.writer = BatchWriter(self.store, loop, self.keep_days)
+        self.writer = BatchWriter(self.store, loop, self.keep_days if worker == 0 else 0,
+                                  self.counters)
         self.writer.start()
         public = httpd.Server(self.ingest, BODY_CAP, self.oversized, log)
-        private = httpd.Server(self.admin, 0, lambda req: Answer(413, close=True), log)
-        servers = [await public.listen(*listen), await private.listen(*admin)]
-        sweeps = [asyncio.ensure_future(s.sweep_idle()) for s in (public, private)]
-        # Test harnesses wait for these lines (the port is bound).
-        log("stats service: reports on %s:%d, admin on %s:%d, store %s"
-            % (listen + admin + (self.store.kind,)))
+        servers = [await public.listen(*listen, reuse_port=self.counters.rows > 1)]
+        sweeps = [asyncio.ensure_future(public.sweep_idle())]
+        if worker == 0:
+            # One admin listener, in the first worker: it reads every worker's counts.
+            private = httpd.Server(self.admin, 0, lambda req: Answer(413, close=True), log)
+            servers.append(await private.listen(*admin))
+            sweeps.append(asyncio.ensure_future(private.sweep_idle()))
+            # Test harnesses wait for this line (the ports are bound).
+            log("stats service: reports on %s:%d, admin on %s:%d, store %s, %d worker(s)"
+                % (listen + admin + (self.store.kind, self.counters.rows)))
         stop = asyncio.Event()
-        for sig in ("SIGTERM", "SIGINT"):
-            import signal
-            loop.add_signal_handler(getattr(signal, sig), stop.set)
-        if ready:
-            ready()
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            loop.add_signal_handler(sig, stop.set)
         await stop.wait()
-        log("stopping")
         for s in servers:
             s.close()
         for t in sweeps:
@@ -249,10 +283,36 @@ def json_answer(obj, status=200):
     return Answer(status, json.dumps(obj).encode("utf-8"), "application/json")
 
 
-def run(service, listen, admin):
+def run(make_service, listen, admin, workers=1):
+    """Runs `workers` processes on the report port (the system spreads the
+    connections), each with its own event loop, writer and store handle;
+    the first also serves the admin side. `make_service(counters, worker)`
+    builds a worker's Service after the fork, so that no store connection
+    crosses it."""
     try:
         import uvloop  # Debian's python3-uvloop: a faster event loop where present
         uvloop.install()
     except ImportError:
         pass
-    asyncio.run(service.serve(listen, admin))
+    counters = Counters(workers)
+    children = []
+    for index in range(1, workers):
+        pid = os.fork()
+        if pid == 0:
+            signal.signal(signal.SIGINT, signal.SIG_IGN)  # the first worker ends the others
+            try:
+                counters.for_worker(index)
+                asyncio.run(make_service(counters, index).serve(listen, admin, index))
+            finally:
+                os._exit(0)
+        children.append(pid)
+    try:
+        asyncio.run(make_service(counters, 0).serve(listen, admin, 0))
+    finally:
+        for pid in children:
+            try:
+                os.kill(pid, signal.SIGTERM)
+                os.waitpid(pid, 0)
+            except ProcessLookupError:
+                pass
+        log("stopped")
