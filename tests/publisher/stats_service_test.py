@@ -44,8 +44,8 @@ def stored_digests(db):
     for name in [db] + glob.glob(db[:-3] + ".w*.db"):
         con = sqlite3.connect(name)
         try:
-            tables = [n for (n,) in con.execute("SELECT name FROM sqlite_master WHERE name LIKE 'r_%'")]
-            out |= {d for t in tables for (d,) in con.execute("SELECT digest FROM %s" % t)}
+            tables = [n for (n,) in con.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'r_%'")]
+            out |= {d.hex() for t in tables for (d,) in con.execute("SELECT digest FROM %s" % t)}
         finally:
             con.close()
     return out

@@ -89,7 +89,7 @@ class Started:
     """The service (and its ClickHouse servers) started for one run, on ports
     from `base`: service base, admin base+1, ClickHouse base+2.."""
 
-    def __init__(self, kind, work, base, settings):
+    def __init__(self, kind, work, base, settings, workers=1):
         import os
         import shutil
         import subprocess
@@ -115,7 +115,8 @@ class Started:
             self.proc = subprocess.Popen(
                 ["/usr/bin/python3", publish, "stats", "serve", "--settings", settings, "--db", db,
                  "--listen", "127.0.0.1:%d" % base, "--admin", self.admin,
-                 "--spool", os.path.join(work, "spool")], stdout=log, stderr=subprocess.STDOUT)
+                 "--spool", os.path.join(work, "spool"), "--workers", str(workers)],
+                stdout=log, stderr=subprocess.STDOUT)
         deadline = time.time() + 60
         while True:
             try:
@@ -126,6 +127,23 @@ class Started:
                     self.stop()
                     raise RuntimeError("the service did not start; see %s" % work)
                 time.sleep(0.1)
+
+    def cpu_seconds(self):
+        """CPU time of the service and its worker processes so far."""
+        import os
+        tick = os.sysconf("SC_CLK_TCK")
+        total = 0
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(entry) == self.proc.pid or int(fields[1]) == self.proc.pid:
+                total += int(fields[11]) + int(fields[12])
+        return total / tick
 
     def stop(self):
         if self.proc.poll() is None:
@@ -138,23 +156,25 @@ class Started:
 def main(args):
     started = None
     if args.start:
-        started = Started(args.start, args.work, args.port_base, args.settings)
+        started = Started(args.start, args.work, args.port_base, args.settings, args.workers)
         args.url, args.admin = started.url, started.admin
-        print("%s store, service on %s" % (args.start, args.url), flush=True)
+        print("%s store, service on %s, %d worker(s)" % (args.start, args.url, args.workers), flush=True)
     try:
-        return run(args)
+        return run(args, started)
     finally:
         if started:
             started.stop()
 
 
-def run(args):
+def run(args, started=None):
     if not args.url:
         raise PublishError("--url or --start is needed")
     key, mask = report_settings(args.settings)
     print("making %d messages ..." % args.reports, flush=True)
     messages = make_messages(key, mask, args.reports, seed=int(time.time()))
     before = stored_reports(args.admin) if args.admin else 0
+    service_cpu = started.cpu_seconds() if started else 0
+    client_cpu = time.process_time()
     procs = max(1, args.processes)
     clients = max(1, args.clients // procs)
     if procs == 1:
@@ -164,6 +184,9 @@ def run(args):
             results = pool.starmap(run_clients, [(args.url, messages[i::procs], clients)
                                                  for i in range(procs)])
     wall = max(r[0] for r in results)
+    client_cpu = time.process_time() - client_cpu
+    if started:
+        service_cpu = started.cpu_seconds() - service_cpu
     times = sorted(t for r in results for t in r[1])
     refused = sum(r[2] for r in results)
     accepted = len(times) - refused
@@ -173,6 +196,11 @@ def run(args):
     print("rate: %.0f reports/s over %.2f s" % (len(times) / wall, wall))
     print("answer time: p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms" %
           (pick(0.5), pick(0.9), pick(0.99), times[-1] * 1000))
+    with open("/proc/loadavg") as f:
+        load = f.read().split()[0]
+    print("cpu per report: service %.0f us%s; machine load average %s (2 cores: other work shares them)"
+          % (service_cpu / len(times) * 1e6 if started else float("nan"),
+             ", client %.0f us" % (client_cpu / len(times) * 1e6) if procs == 1 else "", load))
     if args.admin:
         stored = stored_reports(args.admin) - before
         print("stored: %d of %d accepted%s" % (stored, accepted,

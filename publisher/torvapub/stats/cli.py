@@ -158,6 +158,7 @@ def register(subparsers):
     p.add_argument("--start", choices=["sqlite", "clickhouse", "cluster"],
                    help="start a service (and its ClickHouse servers) for the run instead")
     p.add_argument("--work", default="stats-bench", metavar="FOLDER", help="with --start: its files")
+    p.add_argument("--workers", type=int, default=1, metavar="N", help="with --start: service workers")
     p.add_argument("--port-base", type=int, default=18300, metavar="N",
                    help="with --start: the service on N, its admin on N+1, ClickHouse from N+2")
     p.add_argument("--admin", metavar="HOST:PORT", help="checks every accepted report was stored")

@@ -10,7 +10,7 @@ from torvapub.stats import codes
 
 # (name, SQLite type, ClickHouse type)
 COLUMNS = [
-    ("digest", "TEXT", "String"),          # of the message bytes: a replayed POST counts once
+    ("digest", "BLOB", "String"),          # of the message bytes: a replayed POST counts once
     ("received", "INTEGER", "UInt64"),     # receive time, ms since 1970
     ("day", "TEXT", "Date"),               # receive day (UTC): the unit of retention
     ("machine", "TEXT", "String"),         # machine identity the funnel counts

@@ -84,10 +84,15 @@ class SqliteStore:
             for day, day_rows in by_day.items():
                 table = table_of(day)
                 if day not in self.known:
-                    db.execute("CREATE TABLE IF NOT EXISTS %s (%s, PRIMARY KEY (digest)) WITHOUT ROWID"
+                    # Rows append in arrival order; only the small digest index
+                    # takes random keys, so a commit writes few pages.
+                    db.execute("CREATE TABLE IF NOT EXISTS %s (%s)"
                                % (table, ", ".join("%s %s" % (n, t) for n, t, _ in COLUMNS)))
+                    db.execute("CREATE UNIQUE INDEX IF NOT EXISTS %s_digest ON %s (digest)"
+                               % (table, table))
                 db.executemany("INSERT OR IGNORE INTO %s VALUES (%s)"
-                               % (table, ",".join("?" * len(COLUMNS))), day_rows)
+                               % (table, ",".join("?" * len(COLUMNS))),
+                               [(bytes.fromhex(r[0]),) + r[1:] for r in day_rows])
             db.execute("COMMIT")
         except BaseException:
             db.execute("ROLLBACK")
