@@ -80,16 +80,25 @@ def run_clients(url, messages, clients):
     return time.perf_counter() - start, times, len(failures)
 
 
-def stored_reports(admin):
-    with urllib.request.urlopen("http://%s/api/status" % admin, timeout=60) as r:
-        return json.load(r)["stored"]
+def get_json(admin, path):
+    with urllib.request.urlopen("http://%s%s" % (admin, path), timeout=120) as r:
+        return json.load(r)
+
+
+def stored_reports(admin, settle=False):
+    """Distinct reports the store holds; with `settle`, once the spool (if
+    any) has been delivered."""
+    deadline = time.time() + 120
+    while settle and get_json(admin, "/api/status").get("spool_files", 0) and time.time() < deadline:
+        time.sleep(0.2)
+    return sum(d["reports"] for d in get_json(admin, "/api/daily")["days"])
 
 
 class Started:
     """The service (and its ClickHouse servers) started for one run, on ports
     from `base`: service base, admin base+1, ClickHouse base+2.."""
 
-    def __init__(self, kind, work, base, settings, workers=1):
+    def __init__(self, kind, work, base, settings, workers=1, ack="stored"):
         import os
         import shutil
         import subprocess
@@ -115,7 +124,7 @@ class Started:
             self.proc = subprocess.Popen(
                 ["/usr/bin/python3", publish, "stats", "serve", "--settings", settings, "--db", db,
                  "--listen", "127.0.0.1:%d" % base, "--admin", self.admin,
-                 "--spool", os.path.join(work, "spool"), "--workers", str(workers)],
+                 "--spool", os.path.join(work, "spool"), "--workers", str(workers), "--ack", ack],
                 stdout=log, stderr=subprocess.STDOUT)
         deadline = time.time() + 60
         while True:
@@ -156,9 +165,12 @@ class Started:
 def main(args):
     started = None
     if args.start:
-        started = Started(args.start, args.work, args.port_base, args.settings, args.workers)
+        started = Started(args.start, args.work, args.port_base, args.settings, args.workers, args.ack)
         args.url, args.admin = started.url, started.admin
-        print("%s store, service on %s, %d worker(s)" % (args.start, args.url, args.workers), flush=True)
+        print("%s store, service on %s, %d worker(s)%s" % (
+            args.start, args.url, args.workers,
+            ", answers once spooled" if args.ack == "spooled" and args.start != "sqlite" else ""),
+            flush=True)
     try:
         return run(args, started)
     finally:
@@ -202,8 +214,8 @@ def run(args, started=None):
           % (service_cpu / len(times) * 1e6 if started else float("nan"),
              ", client %.0f us" % (client_cpu / len(times) * 1e6) if procs == 1 else "", load))
     if args.admin:
-        stored = stored_reports(args.admin) - before
-        print("stored: %d of %d accepted%s" % (stored, accepted,
+        stored = stored_reports(args.admin, settle=True) - before
+        print("in the store: %d of %d accepted%s" % (stored, accepted,
                                                "" if stored >= accepted else "  LOST REPORTS"))
         if stored < accepted:
             return 1

@@ -18,12 +18,12 @@ def address(text, what, default_host="127.0.0.1"):
     return host, int(port)
 
 
-def open_store(db, spool, synchronous, probe=False, worker=0):
+def open_store(db, spool, synchronous, probe=False, worker=0, ack_spooled=False):
     if db.startswith("clickhouse://"):
         from torvapub.stats.store_clickhouse import ClickHouseStore
         if not spool:
             raise PublishError("--spool FOLDER is needed with a ClickHouse store")
-        return None if probe else ClickHouseStore(db, spool)
+        return None if probe else ClickHouseStore(db, spool, ack_spooled=ack_spooled)
     from torvapub.stats.store_sqlite import SqliteStore
     folder = os.path.dirname(os.path.abspath(db))
     if not os.path.isdir(folder):
@@ -64,7 +64,8 @@ def serve(args):
         spool = os.path.join(args.spool, "w%d" % worker) if args.spool else None
         if spool and worker == 0:
             adopt_spools(args.spool, args.workers)
-        store = open_store(args.db, spool, args.sync.upper(), worker=worker)
+        store = open_store(args.db, spool, args.sync.upper(), worker=worker,
+                           ack_spooled=args.ack == "spooled")
         if args.batch_ms is not None:
             store.batch_window = args.batch_ms / 1000.0
         return service.Service(store, key, mask, args.keep_days, counters)
@@ -131,6 +132,9 @@ def register(subparsers):
     p.add_argument("--admin", default="127.0.0.1:8090", metavar="HOST:PORT",
                    help="the dashboard and its API (default 127.0.0.1:8090)")
     p.add_argument("--spool", metavar="FOLDER", help="reports kept while ClickHouse is down")
+    p.add_argument("--ack", choices=["stored", "spooled"], default="stored",
+                   help="ClickHouse: answer once ClickHouse took the report (stored), or once it is "
+                   "synced to the spool, which is sent in large inserts about once a second (spooled)")
     p.add_argument("--keep-days", type=int, default=90, metavar="N",
                    help="days kept; older days are dropped whole (0 keeps all; default 90)")
     p.add_argument("--batch-ms", type=float, metavar="MS",
@@ -159,6 +163,8 @@ def register(subparsers):
                    help="start a service (and its ClickHouse servers) for the run instead")
     p.add_argument("--work", default="stats-bench", metavar="FOLDER", help="with --start: its files")
     p.add_argument("--workers", type=int, default=1, metavar="N", help="with --start: service workers")
+    p.add_argument("--ack", choices=["stored", "spooled"], default="stored",
+                   help="with --start and ClickHouse: the service's --ack")
     p.add_argument("--port-base", type=int, default=18300, metavar="N",
                    help="with --start: the service on N, its admin on N+1, ClickHouse from N+2")
     p.add_argument("--admin", metavar="HOST:PORT", help="checks every accepted report was stored")

@@ -19,6 +19,8 @@ import urllib.parse
 from torvapub.stats.model import COLUMNS, NAMES
 
 TABLE = "reports"
+DELIVERY_BYTES = 32 * 1024 * 1024
+DELIVERY_PAUSE = 1.0  # with acknowledgement from the spool: about one insert a second
 LOCAL_TABLE = "reports_local"
 
 
@@ -76,11 +78,16 @@ class ClickHouseStore:
     # the inserts to a few dozen a second, which the merges stay ahead of.
     batch_window = 0.025
 
-    def __init__(self, url, spool, timeout=5.0):
+    def __init__(self, url, spool, timeout=5.0, ack_spooled=False):
         entry, self.cluster, shards = parse_url(url)
         self.entry = Endpoint(entry, timeout)
         self.shards = [Endpoint(s, timeout) for s in shards] or [self.entry]
         self.spool = spool
+        # Acknowledge once a batch is synced to the spool; the deliverer sends
+        # the spool in large inserts (a collector at internet scale).
+        self.ack_spooled = ack_spooled
+        if ack_spooled:
+            self.batch_window = 0.0  # a synced file per batch, like a SQLite commit
         os.makedirs(spool, exist_ok=True)
         self.seq = int(time.time() * 1e6)
         self.down = threading.Event()
@@ -125,7 +132,7 @@ class ClickHouseStore:
 
     def write(self, rows):
         body = self._lines(rows)
-        if not self.down.is_set():
+        if not self.down.is_set() and not self.ack_spooled:
             try:
                 self._insert(body)
                 return
@@ -133,7 +140,8 @@ class ClickHouseStore:
                 self.last_error = str(e)
                 self.down.set()
         self._spool(body)
-        self.wake.set()
+        if not self.ack_spooled:
+            self.wake.set()  # deliver as soon as the server answers again
 
     def _spool(self, body):
         with self.lock:
@@ -170,15 +178,23 @@ class ClickHouseStore:
             try:
                 if self.down.is_set():
                     self.ensure_schema_quietly()
-                for name in files:
-                    path = os.path.join(self.spool, name)
-                    with open(path, "rb") as f:
-                        self._insert(f.read())
-                    os.unlink(path)
+                # Several spooled batches go as one insert, so that the server
+                # sees few large inserts however many small batches came in.
+                while files:
+                    group, parts, size = [], [], 0
+                    while files and size < DELIVERY_BYTES:
+                        name = files.pop(0)
+                        with open(os.path.join(self.spool, name), "rb") as f:
+                            parts.append(f.read())
+                        size += len(parts[-1])
+                        group.append(name)
+                    self._insert(b"".join(parts))
+                    for name in group:
+                        os.unlink(os.path.join(self.spool, name))
                     with self.lock:
-                        self.delivered += 1
+                        self.delivered += len(group)
                 self.down.clear()
-                pause = 0.2
+                pause = DELIVERY_PAUSE if self.ack_spooled else 0.2
             except (ClickHouseError, OSError) as e:
                 self.last_error = str(e)
                 self.down.set()
