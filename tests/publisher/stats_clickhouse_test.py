@@ -48,10 +48,10 @@ class ClickHouseTest(unittest.TestCase):
         for server in cls.started:
             server.stop()
 
-    def service(self, name, port, db):
+    def service(self, name, port, db, *extra):
         work = os.path.join(WORK, name)
         return h.Service(work, port, port + 1, db=db,
-                         extra=["--spool", os.path.join(work, "spool")]).start()
+                         extra=["--spool", os.path.join(work, "spool")] + list(extra)).start()
 
     def test_1_same_answers_from_every_store(self):
         sent = h.scenario()
@@ -110,6 +110,19 @@ class ClickHouseTest(unittest.TestCase):
             steps = {s["action"]: (s["machines"], s["reports"]) for s in got["steps"]}
             self.assertEqual(steps[1], (20, 20))
             self.assertEqual(steps[6], (30, 30))
+        finally:
+            service.stop()
+
+    def test_4_acknowledged_from_the_spool(self):
+        # Answered once synced to the spool; the spool reaches the cluster in
+        # large inserts; the funnel counts every answered report.
+        service = self.service("spooled", BASE + 62, self.cluster_url, "--ack=spooled")
+        try:
+            msgs = [h.message(company=779, action=1, uuid="%032X" % (0x7900 + i)) for i in range(40)]
+            self.assertTrue(all(a == (200, True) for a in h.post_all(service, msgs, threads=4)))
+            h.wait_for("the spool to be delivered", lambda: service.api("/api/funnel", cid=779)[1]
+                       ["steps"][0]["reports"] == 40, 60)
+            self.assertEqual(service.api("/api/status")[1]["spool_files"], 0)
         finally:
             service.stop()
 
