@@ -28,6 +28,8 @@ def sql(server, text):
         return r.read().decode().strip()
 
 
+# Ports after the base: one server 50-52; the shards 53-54 (http), 63-64
+# (their own protocol), 73-74 (between servers); services 56-61, 66-67, 76-77.
 class ClickHouseTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -116,13 +118,13 @@ class ClickHouseTest(unittest.TestCase):
     def test_4_acknowledged_from_the_spool(self):
         # Answered once synced to the spool; the spool reaches the cluster in
         # large inserts; the funnel counts every answered report.
-        service = self.service("spooled", BASE + 62, self.cluster_url, "--ack=spooled")
+        service = self.service("spooled", BASE + 76, self.cluster_url, "--ack=spooled")
         try:
             msgs = [h.message(company=779, action=1, uuid="%032X" % (0x7900 + i)) for i in range(40)]
             self.assertTrue(all(a == (200, True) for a in h.post_all(service, msgs, threads=4)))
-            h.wait_for("the spool to be delivered", lambda: service.api("/api/funnel", cid=779)[1]
-                       ["steps"][0]["reports"] == 40, 60)
-            self.assertEqual(service.api("/api/status")[1]["spool_files"], 0)
+            h.wait_for("the spool to be delivered",
+                       lambda: service.api("/api/status")[1]["spool_files"] == 0, 60)
+            self.assertEqual(service.api("/api/funnel", cid=779)[1]["steps"][0]["reports"], 40)
         finally:
             service.stop()
 
