@@ -316,12 +316,21 @@ class CommandLineTest(unittest.TestCase):
             (["--settings", h.SETTINGS, "--db", "clickhouse://127.0.0.1:1", "--listen", "127.0.0.1:1",
               "--admin", "127.0.0.1:2"], "--spool"),
         ]
-        for args, text in cases:
-            with self.subTest(text):
-                r = self.run_publish("serve", *args)
-                self.assertNotEqual(r.returncode, 0)
-                self.assertIn(text, r.stderr)
-                self.assertNotIn("Traceback", r.stderr)
+        held = socket.socket()
+        held.bind(("127.0.0.1", BASE + 49))
+        held.listen()
+        cases.append((["--settings", h.SETTINGS, "--db", os.path.join(WORK, "x.db"),
+                       "--listen", "127.0.0.1:%d" % (BASE + 49), "--admin", "127.0.0.1:%d" % (BASE + 47)],
+                      "cannot take the report address 127.0.0.1:%d" % (BASE + 49)))
+        try:
+            for args, text in cases:
+                with self.subTest(text):
+                    r = self.run_publish("serve", *args)
+                    self.assertNotEqual(r.returncode, 0)
+                    self.assertIn(text, r.stderr)
+                    self.assertNotIn("Traceback", r.stderr)
+        finally:
+            held.close()
 
     def test_fuzz_smoke(self):
         r = self.run_publish("fuzz", "--settings", h.SETTINGS, "--inputs", "20000", "--seed", "7")

@@ -165,7 +165,11 @@ class Started:
 def main(args):
     started = None
     if args.start:
-        started = Started(args.start, args.work, args.port_base, args.settings, args.workers, args.ack)
+        try:
+            started = Started(args.start, args.work, args.port_base, args.settings, args.workers,
+                              args.ack)
+        except (RuntimeError, OSError) as e:
+            raise PublishError(str(e))
         args.url, args.admin = started.url, started.admin
         print("%s store, service on %s, %d worker(s)%s" % (
             args.start, args.url, args.workers,

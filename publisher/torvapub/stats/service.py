@@ -18,6 +18,7 @@ import time
 import urllib.parse
 
 from torvapub import reportwire
+from torvapub.errors import PublishError
 from torvapub.stats import httpd, model
 from torvapub.stats.httpd import Answer, Deferred
 
@@ -257,12 +258,18 @@ class Service:
                                   self.counters)
         self.writer.start()
         public = httpd.Server(self.ingest, BODY_CAP, self.oversized, log)
-        servers = [await public.listen(*listen, reuse_port=self.counters.rows > 1)]
+        try:
+            servers = [await public.listen(*listen, reuse_port=self.counters.rows > 1)]
+        except OSError as e:
+            raise PublishError("cannot take the report address %s:%d: %s" % (listen + (e.strerror,)))
         sweeps = [asyncio.ensure_future(public.sweep_idle())]
         if worker == 0:
             # One admin listener, in the first worker: it reads every worker's counts.
             private = httpd.Server(self.admin, 0, lambda req: Answer(413, close=True), log)
-            servers.append(await private.listen(*admin))
+            try:
+                servers.append(await private.listen(*admin))
+            except OSError as e:
+                raise PublishError("cannot take the admin address %s:%d: %s" % (admin + (e.strerror,)))
             sweeps.append(asyncio.ensure_future(private.sweep_idle()))
             # Test harnesses wait for this line (the ports are bound).
             log("stats service: reports on %s:%d, admin on %s:%d, store %s, %d worker(s)"
@@ -300,11 +307,15 @@ def run(make_service, listen, admin, workers=1):
         pid = os.fork()
         if pid == 0:
             signal.signal(signal.SIGINT, signal.SIG_IGN)  # the first worker ends the others
+            status = 1
             try:
                 counters.for_worker(index)
                 asyncio.run(make_service(counters, index).serve(listen, admin, index))
+                status = 0
+            except PublishError as e:
+                log("worker %d: %s" % (index, e))
             finally:
-                os._exit(0)
+                os._exit(status)
         children.append(pid)
     try:
         asyncio.run(make_service(counters, 0).serve(listen, admin, 0))
