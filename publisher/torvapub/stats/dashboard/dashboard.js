@@ -103,7 +103,7 @@ function showDaily(data) {
     dailyChart.update();
   } else {
     dailyChart = new Chart(document.getElementById("daily-chart"), {
-      type: "line",
+      type: "bar",
       data: { labels, datasets },
       options: { animation: false, maintainAspectRatio: false, scales: { y: { beginAtZero: true } } },
     });
