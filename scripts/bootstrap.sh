@@ -21,6 +21,9 @@ packages=(
   hyperfine curl ca-certificates xdotool
   fonts-wqy-microhei optipng python3-pil
   gcc-i686-linux-gnu libc6-dev-i386-cross
+  # The publisher's statistics service: its event loop, its store for scale,
+  # the dashboard's charts and the browser that tests them.
+  python3-uvloop clickhouse-server libjs-chart.js chromium chromium-driver python3-selenium
 )
 
 install_packages() {

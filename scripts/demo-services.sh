@@ -1,5 +1,6 @@
 # Starts and stops the local services of tools/ for the demo (sourced by run.sh).
 demo_services=()
+stats_admin=
 
 start_demo_services() {
   local build=$1 configs=$2 py=/usr/bin/python3 dir=$TORVA_SERVICES_DIR
@@ -10,6 +11,10 @@ start_demo_services() {
   read -r config packet report city1 city2 < <("$py" -c 'import json, sys
 s = json.load(open(sys.argv[1]))["services"]
 print(s["config_port"], s["packet_port"], s["report_port"], s["city_port_1"], s["city_port_2"])' "$json")
+  # The statistics service's dashboard: the port after the city services.
+  stats_admin=$((city2 + 1))
+  # Each demo counts its own reports only.
+  rm -f "$dir"/stats.db "$dir"/stats.db-wal "$dir"/stats.db-shm
   # Each entry: name port command...
   while read -r name port script args; do
     [ -f "$root/$script" ] || continue
@@ -19,7 +24,7 @@ print(s["config_port"], s["packet_port"], s["report_port"], s["city_port_1"], s[
   done <<LIST
 config $config tools/config_service/config_service.py --deploy $json --port $config --configs $configs
 packet $packet tools/packet_service/packet_service.py --port $packet --root $dir/packets --docs $root/tools/packet_service/docs
-report $report tools/report_service/report_service.py --deploy $json --port $report --store $dir/reports.jsonl
+report $report publisher/publish stats serve --settings $root/deploy/local.ini --db $dir/stats.db --listen 127.0.0.1:$report --admin 127.0.0.1:$stats_admin
 city1 $city1 tools/city_service/city_service.py --deploy $json --port $city1
 city2 $city2 tools/city_service/city_service.py --deploy $json --port $city2
 LIST

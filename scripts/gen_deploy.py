@@ -196,6 +196,13 @@ def read_settings(path, ports, keys_dir):
     }
 
 
+def read_report_settings(path):
+    """The report key and the string mask alone: what the statistics service
+    shares with the installer. Read like the build reads them."""
+    s = Settings(path, {})
+    return s.ascii_key("keys", "report_key"), s.integer("keys", "string_mask", 0, 0xFF)
+
+
 def read_dpi(s):
     """Display scaling defaults: optional, since a vendor may leave scaling off."""
     dpi = {"switch": 0, "mode": 2, "supportprocess": "", "supportrate": "1.0|1.2|1.5"}

@@ -64,7 +64,6 @@ trap cleanup EXIT
 # Each demo starts afresh: without the product an earlier run installed (the
 # installer would only offer to open it) and with this run's reports only.
 rm -rf "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf"
-: > "$TORVA_SERVICES_DIR/reports.jsonl"
 # The file name carries the channel: company 240, try number 12, version
 # 1.2.3.4, channel tag demo01; the toolkit names this build's own copy (its
 # keys match its services) so that the installer reads exactly that back.
@@ -89,7 +88,10 @@ if [ -n "$own_display" ]; then
          -format %k info: 2>/dev/null || echo 0)" -gt 1 ]
   }
   ended() { ! kill -0 "$setup_pid" 2>/dev/null; }
-  reported() { grep -q "\"action\": $1, \"value\": 0" "$TORVA_SERVICES_DIR/reports.jsonl"; }
+  reported() {  # a machine's step $1 with result 0, as the statistics service counted it
+    curl -sf "http://127.0.0.1:$stats_admin/api/funnel" | /usr/bin/python3 -c 'import json, sys
+sys.exit(not any(s["action"] == int(sys.argv[1]) and s["machines"] for s in json.load(sys.stdin)["steps"]))' "$1"
+  }
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name 'TorvaPDF' | head -n 1) || true
   if [ -n "$wid" ]; then
     eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -117,14 +119,18 @@ if [ -n "$own_display" ]; then
   kill "$setup_pid" 2>/dev/null || true
 fi
 wait "$setup_pid" || true
-echo "== reports decoded by the report service (action, value, elapsed ms, company, try):"
-/usr/bin/python3 - "$TORVA_SERVICES_DIR/reports.jsonl" <<'PY' || true
-import json, sys
-rows = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
-for r in sorted(rows, key=lambda r: r["received_at"]):
-    i = r["install"]
-    print("  %3d %4d %7d  %d/%d" % (i["action"], i["value"], i["elapsed"], i["company"], i["tryno"]))
-PY
+echo "== the install funnel the statistics service counted (dashboard: http://127.0.0.1:$stats_admin/):"
+/usr/bin/python3 "$root/publisher/publish" stats funnel --admin "127.0.0.1:$stats_admin" || true
+# The dashboard as a browser shows it, beside the installer's pictures.
+if command -v chromium >/dev/null; then
+  rm -rf "$demo/chromium-profile"
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync --disable-dev-shm-usage \
+    --user-data-dir="$demo/chromium-profile" --hide-scrollbars --window-size=1400,1000 \
+    --virtual-time-budget=10000 --screenshot="$demo/5-dashboard.png" \
+    "http://127.0.0.1:$stats_admin/" >/dev/null 2>&1 && echo "screenshot: $demo/5-dashboard.png" ||
+    echo "the dashboard screenshot failed"
+fi
 if [ -f "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf/torvapdf_log.txt" ]; then
   echo "== the installed product was started as:"
   cat "$TORVA_WINEPREFIX/drive_c/Program Files/torvapdf/torvapdf_log.txt"

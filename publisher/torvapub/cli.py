@@ -15,6 +15,7 @@ COMMAND_MODULES = [
     "torvapub.packet",
     "torvapub.stub",
     "torvapub.authenticode",
+    "torvapub.stats.cli",
 ]
 
 

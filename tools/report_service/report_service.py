@@ -4,7 +4,8 @@
 POST /report takes one binary report message, checks its CRC-32 (bytes 6..end
 followed by the report key), decrypts bytes 14..end (AES-128-CBC, key and IV =
 report key), strips the padding, splits the block table and decodes the public
-block (type 4) and the install-tool block (type 0x2072). Every accepted report
+block (type 4) and the install-tool block (type 0x2072), all by the
+publisher's own decoder (publisher/torvapub/reportwire.py). Every accepted report
 is appended to the store as one JSON line. The answer is the 7-byte response
 header followed by "[common]" / "result=1".
 
@@ -37,156 +38,15 @@ import sys
 import threading
 import time
 import urllib.parse
-import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "publisher"))
+from torvapub.reportwire import (ACCEPT_BODY, REFUSE_BODY, DecodeError,  # noqa: E402
+                                 decode_message, response_message)
 
-PUBLIC_BLOCK = 4
-INSTALL_TOOL_BLOCK = 0x2072
-HEADER_SIZE = 14
 HOLD_LIMIT = 60.0  # a held request is answered at the latest after this
 STREAM_PIECE = 64 * 1024
 STREAM_LIMIT = 64 * 1024 * 1024  # the largest reply /stream agrees to write
-
-
-class DecodeError(Exception):
-    pass
-
-
-class Reader:
-    """Little-endian field reader over one block's bytes."""
-
-    def __init__(self, data, mask):
-        self.data = data
-        self.pos = 0
-        self.mask = mask
-
-    def take(self, n):
-        if self.pos + n > len(self.data):
-            raise DecodeError("field runs past the block end at %d" % self.pos)
-        out = self.data[self.pos:self.pos + n]
-        self.pos += n
-        return out
-
-    def byte(self):
-        return self.take(1)[0]
-
-    def word(self):
-        return struct.unpack("<H", self.take(2))[0]
-
-    def dword(self):
-        return struct.unpack("<I", self.take(4))[0]
-
-    def sdword(self):
-        return struct.unpack("<i", self.take(4))[0]
-
-    def qword(self):
-        return struct.unpack("<q", self.take(8))[0]
-
-    def string(self):
-        length = self.word()
-        raw = bytes(b ^ self.mask for b in self.take(length))
-        return raw.decode("utf-8")
-
-    def guid(self):
-        length = self.word()
-        if length != 16:
-            raise DecodeError("guid field of length %d" % length)
-        return self.take(16).hex().upper()
-
-    def done(self):
-        if self.pos != len(self.data):
-            raise DecodeError("%d bytes left over in block" % (len(self.data) - self.pos))
-
-
-def decode_public(r):
-    return {
-        "uuid": r.guid(),
-        "version": [r.dword(), r.dword(), r.dword(), r.dword()],
-        "product_kind": r.byte(),
-        "reserved_word": r.word(),
-        "reserved_1": r.dword(),
-        "time": r.dword(),
-        "reserved_2": r.dword(),
-        "trailer": r.string(),
-    }
-
-
-def decode_install_tool(r):
-    return {
-        "field_a": r.sdword(),
-        "config_version": r.sdword(),
-        "action": r.sdword(),
-        "value": r.sdword(),
-        "os_kind": r.qword(),
-        "did": r.string(),
-        "elapsed": r.sdword(),
-        "company": r.sdword(),
-        "tryno": r.sdword(),
-        "constant": r.qword(),
-        "admin": r.sdword(),
-        "file_name": r.string(),
-        "option": r.sdword(),
-    }
-
-
-def decode_message(msg, key, mask):
-    """Returns the decoded report as a dict or raises DecodeError."""
-    if len(msg) < HEADER_SIZE + 16:
-        raise DecodeError("message of %d bytes is too short" % len(msg))
-    total, checksum, version, key_tag, report_class, count = struct.unpack_from("<HIBIBH", msg, 0)
-    if total != len(msg):
-        raise DecodeError("length field %d, received %d" % (total, len(msg)))
-    expected = zlib.crc32(msg[6:] + key) & 0xFFFFFFFF
-    if checksum != expected:
-        raise DecodeError("checksum %08x, expected %08x" % (checksum, expected))
-    if version != 3:
-        raise DecodeError("format version %d" % version)
-    cipher_part = msg[HEADER_SIZE:]
-    if len(cipher_part) % 16:
-        raise DecodeError("encrypted region is not a multiple of 16")
-    decryptor = Cipher(algorithms.AES(key), modes.CBC(key)).decryptor()
-    plain = msg[:HEADER_SIZE] + decryptor.update(cipher_part) + decryptor.finalize()
-    pad = plain[-1]
-    if not 1 <= pad <= 16 or plain[-pad:] != bytes([pad]) * pad:
-        raise DecodeError("bad padding")
-    body_end = len(plain) - pad
-    table_end = HEADER_SIZE + 8 * count
-    if count == 0 or table_end > body_end:
-        raise DecodeError("block table of %d entries does not fit" % count)
-    blocks = []
-    expected_offset = table_end
-    for i in range(count):
-        offset, length = struct.unpack_from("<II", plain, HEADER_SIZE + 8 * i)
-        if offset != expected_offset or offset + length > body_end or length < 2:
-            raise DecodeError("block %d at %d+%d is out of place" % (i, offset, length))
-        expected_offset = offset + length
-        blocks.append(plain[offset:offset + length])
-    if expected_offset != body_end:
-        raise DecodeError("%d bytes between the blocks and the padding" % (body_end - expected_offset))
-
-    record = {"key_tag": key_tag, "report_class": report_class, "block_count": count,
-              "length": len(msg), "padding": pad, "block_types": [], "block_offsets": []}
-    for i, block in enumerate(blocks):
-        block_type = struct.unpack_from("<H", block, 0)[0]
-        record["block_types"].append(block_type)
-        record["block_offsets"].append(struct.unpack_from("<I", plain, HEADER_SIZE + 8 * i)[0])
-        r = Reader(block[2:], mask)
-        if block_type == PUBLIC_BLOCK:
-            record["public"] = decode_public(r)
-        elif block_type == INSTALL_TOOL_BLOCK:
-            record["install"] = decode_install_tool(r)
-        else:
-            raise DecodeError("unknown block type %d" % block_type)
-        r.done()
-    return record
-
-
-def response_message(body):
-    """7-byte header (length, version 3, CRC-32 of the body) and the body."""
-    crc = zlib.crc32(body) & 0xFFFFFFFF
-    return struct.pack("<HBI", 7 + len(body), 3, crc) + body
 
 
 def flatten(record, prefix=""):
@@ -202,9 +62,6 @@ def flatten(record, prefix=""):
         else:
             out.append("%s=%s" % (name, value))
     return "\t".join(x for x in out if x)
-
-
-ACCEPT_BODY = b"[common]\r\nresult=1\r\n"
 
 
 class State:
@@ -355,11 +212,11 @@ class Handler(BaseHTTPRequestHandler):
             s.received += 1
         try:
             record = decode_message(msg, self.server.key, self.server.mask)
-        except (DecodeError, UnicodeDecodeError, struct.error) as e:
+        except DecodeError as e:
             with s.lock:
                 s.rejected += 1
             self.log_message("rejected report of %d bytes: %s", len(msg), e)
-            return self.send(400, response_message(b"[common]\r\nresult=0\r\n"))
+            return self.send(400, response_message(REFUSE_BODY))
         record["received_at"] = time.time()
         record["mode"] = mode
         s.append(record)
