@@ -21,6 +21,7 @@ packages=(
   hyperfine curl ca-certificates xdotool
   fonts-wqy-microhei optipng python3-pil
   gcc-i686-linux-gnu libc6-dev-i386-cross
+  clang libclang-rt-14-dev llvm  # the fuzz targets of tests/fuzz: libFuzzer, sanitizers, symbolizer
 )
 
 install_packages() {
