@@ -53,9 +53,9 @@ TEST_F(Controls, NamesMakeTheirKinds) {
         ASSERT_TRUE(element) << name;
         EXPECT_STREQ(name, element->GetElementName());
     }
-    const char* const extensions[] = {"listwnd",    "listitem",      "expendimg",
-                                      "richtextex", "listscrollbar", "dlgbtnEx2",
-                                      "richtext2",  "syncstatusbtn", "linearlayout"};
+    const char* const extensions[] = {"listwnd",       "listitem",      "expendimg", "realwndex",
+                                      "richtextex",    "listscrollbar", "dlgbtnEx2", "richtext2",
+                                      "syncstatusbtn", "linearlayout"};
     for (const char* name : extensions) {
         EXPECT_FALSE(VxElementFactory::Create(name, nullptr))
             << name << " without the host's factory";

@@ -24,6 +24,11 @@ public:
     void RelayoutChildren() override;
     void PositionChild(CVxWindow* child) override;
     void OnChildChanged(CVxWindow* child, std::string_view attribute) override;
+    // The list scrolls by dragging and takes the arrow keys: it is reached and
+    // pressed, though a click on it is no command.
+    bool TakesHeaderPress() const override { return true; }
+    bool IsTabStopKind() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::List; }
 
     int GetScroll() const { return m_nScroll; }
     int ContentHeight() const { return m_nContentHeight; }

@@ -98,6 +98,13 @@ RECT CVxProgress::NextBlock() {
     return block;
 }
 
+std::wstring CVxProgress::AccValue() const {
+    // From the stored numbers, without the clamping a paint does.
+    const int span = m_nMax - m_nMin;
+    const int percent = span != 0 ? (m_nValue - m_nMin) * 100 / span : 0;
+    return torva::DecimalText(percent) + L"%";
+}
+
 std::wstring CVxProgress::PercentText(double fraction) const {
     return torva::DecimalText(torva::WholePercent(fraction)) + L'%';
 }

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
+#include "skin/controls/CVxRealWnd.h"
 #include "skin/controls/VxMouseParams.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
@@ -847,6 +848,14 @@ bool CVxDialogViewImplEx::ShowElement(UINT id, bool bShow) {
             VxAccessible::NotifyElement(m_hWnd, EVENT_SYSTEM_ALERT, element->GetHandle());
         m_focus.Revalidate();
     }
+    return true;
+}
+
+bool CVxDialogViewImplEx::AttachRealWindow(UINT id, HWND hwnd) {
+    auto* place = dynamic_cast<CVxRealWnd*>(FindElementById(id));
+    if (!place)
+        return false;
+    place->AttachWindow(hwnd);
     return true;
 }
 

@@ -66,6 +66,10 @@ public:
     std::wstring GetElementText(UINT id) const;
     bool SetElementAttribute(UINT id, std::string_view name, std::string_view value);
     bool ShowElement(UINT id, bool bShow);
+    // Gives a real-window place-holder (realwnd, realwnd2, realwndex) the
+    // owner's window when it is no child with the element's id, such as an
+    // owned top-level window; false when the id names no place-holder.
+    bool AttachRealWindow(UINT id, HWND hwnd);
     bool IsElementVisible(UINT id) const;
     bool GetElementCheck(UINT id) const;
     bool SetElementCheck(UINT id, bool bCheck = true);
