@@ -87,8 +87,6 @@ public:
     // `defaultid` until changed).
     void SetDefaultElement(UINT id);
     const VxFocusRing& FocusRing() const { return m_focus; }
-    // Loads rich-text markup into element 1021 when it is a rich-text kind.
-    int SetRichText(const std::wstring& text);
 
     // ---- switches ----
     void SetShadowEnabled(bool bEnabled) { m_bShadowEnabled = bEnabled; }
