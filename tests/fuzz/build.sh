@@ -44,14 +44,14 @@ common=("$here/shim/shim.cpp" "$b/StringConv.cpp")
 # drawing and window stubs, with the resource singletons and renderers they
 # meet replaced by the stand-ins in FuzzFrameworkStubs.cpp (and the picture
 # pools' headers by those under shim/skin).
-gfx=("$here/FuzzFrameworkStubs.cpp" "$here/shim/shim_gdi.cpp" "$sk/element/CVxObject.cpp"
-     "$sk/style/VxAttrValue.cpp" "$sk/render/CVxBitmap.cpp" "$sk/render/VxImageRender.cpp")
+gfx=("$here/FuzzFrameworkStubs.cpp" "$here/shim/shim_gdi.cpp" "$sk/core/CVxObject.cpp"
+     "$sk/core/VxAttrValue.cpp" "$sk/render/CVxBitmap.cpp" "$sk/render/VxImageRender.cpp")
 skins=("$sk/skins/VxSkinTable.cpp" "$sk/skins/CVxSkinBase.cpp" "$sk/skins/CVxPngSkin.cpp"
        "$sk/skins/CVxNormalPngSkin.cpp" "$sk/skins/CVxJpgSkin.cpp" "$sk/skins/CVxNormalJPGSkin.cpp"
        "$sk/skins/CVxImageSkin.cpp" "$sk/skins/CVxSkinImgFrame.cpp" "$sk/skins/CVxSkinButton.cpp"
        "$sk/skins/CVxSkinImgHorzExtend.cpp" "$sk/skins/CVxSkinGradation.cpp"
        "$sk/skins/VxSkinPieces.cpp" "$sk/skins/VxBmpPool.cpp")
-layout=("$sk/layout/VxLayout.cpp" "$sk/layout/VxLayerInfo.cpp" "$sk/layout/VxWindowLayout.cpp"
+layout=("$sk/host/VxLayout.cpp" "$sk/layout/VxLayerInfo.cpp" "$sk/layout/VxWindowLayout.cpp"
         "$sk/layout/VxPosition.cpp" "$sk/layout/VxSizing.cpp" "$sk/layout/VxContentSize.cpp"
         "$sk/layout/VxLayoutParam.cpp" "$sk/layout/VxLinearFlow.cpp" "$sk/element/CVxWindow.cpp"
         "$sk/element/CVxDialog.cpp" "$sk/element/VxElementFactory.cpp"
@@ -100,9 +100,9 @@ target fuzz_dpi_settings "$here/FuzzDpiSettings.cpp" "$sk/resources/VxDpiConfigT
 target fuzz_strings "$here/FuzzStrings.cpp" "$sk/resources/VxString.cpp" "$here/FuzzStubs.cpp" \
   "${common[@]}" "${tx[@]}"
 target fuzz_styles "$here/FuzzStyles.cpp" "$sk/style/VxStyleTable.cpp" "$sk/style/VxStyle.cpp" \
-  "$sk/style/VxAttrValue.cpp" "$sk/element/CVxObject.cpp" "$here/FuzzStubs.cpp" "${common[@]}" "${tx[@]}"
+  "$sk/core/VxAttrValue.cpp" "$sk/core/CVxObject.cpp" "$here/FuzzStubs.cpp" "${common[@]}" "${tx[@]}"
 target fuzz_richtext "$here/FuzzRichText.cpp" "$sk/richtext/VxRichTextLayout.cpp" \
-  "$sk/richtext/VxRichFlow.cpp" "$sk/style/VxAttrValue.cpp" "${common[@]}" "${tx[@]}"
+  "$sk/richtext/VxRichFlow.cpp" "$sk/core/VxAttrValue.cpp" "${common[@]}" "${tx[@]}"
 target fuzz_skins "$here/FuzzSkins.cpp" "${skins[@]}" "${gfx[@]}" "$here/FuzzStubs.cpp" \
   "${common[@]}" "${tx[@]}"
 target fuzz_layout "$here/FuzzLayout.cpp" "${layout[@]}" "${skins[@]}" "${gfx[@]}" \

@@ -17,8 +17,8 @@
 #include "skin/element/CVxDialog.h"
 #include "skin/element/VxElementFactory.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/core/VxState.h"
+#include "skin/host/VxLayout.h"
 
 namespace {
 

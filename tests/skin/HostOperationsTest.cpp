@@ -8,7 +8,7 @@
 
 #include "HostTestSupport.h"
 #include "skin/element/CVxWindow.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 
 namespace {
 

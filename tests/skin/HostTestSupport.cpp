@@ -5,7 +5,7 @@
 
 #include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxPngPool.h"
 #include "skin/resources/VxString.h"

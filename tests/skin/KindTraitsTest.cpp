@@ -14,7 +14,7 @@
 #include "skin/controls/CVxControlCreator.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxElementFactory.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/host/VxAccessible.h"
 #include "skin/host/VxFocusRing.h"
 #include "skin/host/VxMouseRouter.h"

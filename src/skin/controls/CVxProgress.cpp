@@ -6,7 +6,7 @@
 
 #include "base/Percent.h"
 #include "base/StringConv.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/render/VxDcScope.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyle.h"

@@ -1,6 +1,6 @@
 #include "skin/controls/CVxRealWnd.h"
 
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 
 CVxRealWnd::~CVxRealWnd() {
     if (HWND real = RealWindow())

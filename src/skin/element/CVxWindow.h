@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "skin/element/CVxObject.h"
-#include "skin/element/IVxWindow.h"
-#include "skin/element/VxAccRole.h"
-#include "skin/element/VxHandle.h"
+#include "skin/core/CVxObject.h"
+#include "skin/core/IVxWindow.h"
+#include "skin/core/VxAccRole.h"
+#include "skin/core/VxHandle.h"
 #include "skin/layout/VxLayoutParam.h"
 #include "skin/layout/VxPosition.h"
 #include "skin/layout/VxSizing.h"
 #include "skin/render/VxDcScope.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 class IVxMouseHook;
 class IVxPaintHook;

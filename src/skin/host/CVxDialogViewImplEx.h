@@ -22,7 +22,7 @@
 #include "skin/host/VxHostCanvas.h"
 #include "skin/host/VxMouseRouter.h"
 #include "skin/host/VxToolTip.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 class CVxWindow;
 class IShadowPaintHook;

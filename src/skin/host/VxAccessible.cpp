@@ -11,10 +11,10 @@
 #include "skin/element/CVxDialog.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/host/VxFocusRing.h"
 #include "skin/host/VxNamedWindow.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 namespace VxAccessible {
 namespace {

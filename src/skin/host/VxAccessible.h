@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxWindow;
 class VxFocusRing;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxDialog;
 class CVxWindow;

@@ -5,8 +5,8 @@
 #include "skin/controls/VxMouseParams.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
 #include "skin/host/IVxMouseSite.h"
 
 namespace {

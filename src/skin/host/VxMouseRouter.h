@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxWindow;
 class IVxMouseSite;

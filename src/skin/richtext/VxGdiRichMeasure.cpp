@@ -9,7 +9,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxPngPool.h"
 

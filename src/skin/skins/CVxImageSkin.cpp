@@ -1,9 +1,9 @@
 #include "skin/skins/CVxImageSkin.h"
 
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/skins/VxBmpPool.h"
 #include "skin/skins/VxSkinPieces.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxImageSkin::SetAttribute(std::string_view name, std::string_view value, bool bLoading) {
     if (name == "src") {

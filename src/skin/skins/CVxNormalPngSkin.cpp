@@ -11,7 +11,7 @@ using std::min;
 #include "base/ModulePath.h"
 #include "base/StringConv.h"
 #include "skin/resources/VxPngPool.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 namespace {
 std::wstring& SkinFolder() {

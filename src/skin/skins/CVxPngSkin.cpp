@@ -14,7 +14,7 @@ using std::min;
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxPngPool.h"
 #include "skin/resources/VxScaleMath.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 #include <tinyxml.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/StringConv.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/layout/VxWindowLayout.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxResourceLoader.h"
