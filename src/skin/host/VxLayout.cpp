@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "base/StringConv.h"
@@ -62,11 +61,8 @@ std::unique_ptr<CVxDialog> VxLayout::LoadSection(const TiXmlElement* section,
 bool VxLayout::Load(std::string_view document, IVxControlCreator* creator) {
     Clear();
     TiXmlDocument xml;
-    VxParseXml(xml, document);
-    if (xml.Error())
-        return false;
-    const TiXmlElement* root = xml.RootElement();
-    if (root == nullptr || std::strcmp(root->Value(), "layer") != 0)
+    const TiXmlElement* root = VxXmlRoot(xml, document, "layer");
+    if (root == nullptr)
         return false;
 
     m_layer.Read(root, [](int v) { return VxDpiSettings::Instance().ScaleIfEnabled(v); });

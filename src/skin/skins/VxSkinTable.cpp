@@ -6,7 +6,6 @@
 
 #include "base/StringConv.h"
 #include "skin/resources/VxPngPool.h"
-#include "skin/resources/VxResourceLoader.h"
 #include "skin/resources/VxXmlText.h"
 #include "skin/skins/CVxImageSkin.h"
 #include "skin/skins/CVxJpgSkin.h"
@@ -68,30 +67,17 @@ void VxSkinTable::Clear() {
 }
 
 bool VxSkinTable::LoadFromResources() {
-    std::vector<std::string> documents;
-    VxResourceLoader::Instance().LoadAllResources(L"xml", kSkinXmlId, documents);
-    return LoadDocuments(documents);
+    return LoadDocuments(VxXmlResources(kSkinXmlId));
 }
 
 bool VxSkinTable::LoadDocuments(const std::vector<std::string>& documents) {
     Clear();
-    bool parsed = false;
-    for (const std::string& document : documents) {
-        if (LoadDocument(document))
-            parsed = true;
-    }
-    return parsed;
+    return VxReadXmlDocuments(documents, "skins",
+                              [this](const TiXmlElement& root) { LoadSkins(root); });
 }
 
-bool VxSkinTable::LoadDocument(const std::string& document) {
-    TiXmlDocument xml;
-    VxParseXml(xml, document);
-    if (xml.Error())
-        return false;
-    const TiXmlElement* root = xml.RootElement();
-    if (root == nullptr || std::strcmp(root->Value(), "skins") != 0)
-        return false;
-    for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+void VxSkinTable::LoadSkins(const TiXmlElement& root) {
+    for (const TiXmlElement* child = root.FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         const char* name = child->Attribute("name");
         if (name == nullptr || m_skins.count(name) != 0)
@@ -102,7 +88,6 @@ bool VxSkinTable::LoadDocument(const std::string& document) {
         skin->Load(child);
         m_skins.emplace(name, std::move(skin));
     }
-    return true;
 }
 
 CVxSkinBase* VxSkinTable::FindSkin(std::string_view name) const {
