@@ -19,7 +19,7 @@
 #include "skin/render/VxTextRender.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxScaleMath.h"
 #include "skin/skins/VxJpgPool.h"
 
@@ -44,19 +44,19 @@ void FuzzSetScale(float scale) {
 }
 
 // ---- picture pools
-VxPngPool::VxPngPool() = default;
-VxPngPool::~VxPngPool() = default;
-VxPngPool& VxPngPool::Instance() {
-    static VxPngPool pool;
+VxImageCache::VxImageCache() = default;
+VxImageCache::~VxImageCache() = default;
+VxImageCache& VxImageCache::Instance() {
+    static VxImageCache pool;
     return pool;
 }
-Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
+Gdiplus::Image* VxImageCache::GetPngImage(UINT id) {
     auto& slot = m_images[id];
     if (!slot)
         slot = FakePicture(id, 1.0f);
     return slot.get();
 }
-Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
+Gdiplus::Image* VxImageCache::GetDpiImage(UINT id, float* scale) {
     if (id % 2 == 0)
         return nullptr;
     auto& slot = m_dpiImages[id];

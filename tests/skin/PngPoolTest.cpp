@@ -1,4 +1,4 @@
-// PNG pool: embedded images by id (large ids by their low 16 bits), the cache,
+// Image cache: embedded images by id (large ids by their low 16 bits), the cache,
 // and DPI-specific images from files.
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using std::min;
 #include "SkinTestSupport.h"
 #include "base/ComPtr.h"
 #include "common/TestEnv.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxResourceLoader.h"
 
 namespace {
@@ -32,7 +32,7 @@ Gdiplus::Color PixelOf(Gdiplus::Image* image, int x, int y) {
 class PngPoolTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_pool.IsGdiplusStarted()); }
-    VxPngPool m_pool;
+    VxImageCache m_pool;
 };
 
 TEST_F(PngPoolTest, EmbeddedImageDecodedAndCached) {

@@ -9,14 +9,14 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxResourceLoader.h"
 
 VxJpgPool::~VxJpgPool() = default;
 
 VxJpgPool& VxJpgPool::Instance() {
     // GDI+ comes up with the PNG pool before the first image is decoded.
-    VxPngPool::Instance();
+    VxImageCache::Instance();
     static VxJpgPool pool;
     return pool;
 }

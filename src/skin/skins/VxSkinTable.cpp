@@ -5,7 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxXmlText.h"
 #include "skin/skins/CVxImageSkin.h"
 #include "skin/skins/CVxJpgSkin.h"
@@ -45,9 +45,9 @@ const Kind kKinds[] = {
 }  // namespace
 
 VxSkinTable& VxSkinTable::Instance() {
-    // The PNG pool (and with it GDI+) comes first so that it goes last at
+    // The image cache (and with it GDI+) comes first so that it goes last at
     // exit: skins hold GDI+ pictures of their own that must go before it.
-    VxPngPool::Instance();
+    VxImageCache::Instance();
     static VxSkinTable table;
     return table;
 }

@@ -1,4 +1,4 @@
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 
 #include <mutex>
 #include <algorithm>
@@ -20,8 +20,8 @@ namespace {
 // comes near this.
 constexpr unsigned long long kMaxFilePixels = 4096ull * 4096ull;
 
-std::unique_ptr<VxPngPool>& Slot() {
-    static std::unique_ptr<VxPngPool> pool;
+std::unique_ptr<VxImageCache>& Slot() {
+    static std::unique_ptr<VxImageCache> pool;
     return pool;
 }
 // Guards the slot: two threads asking first at once would each make one, and
@@ -29,13 +29,13 @@ std::unique_ptr<VxPngPool>& Slot() {
 std::mutex g_slotMutex;
 }  // namespace
 
-VxPngPool::VxPngPool() {
+VxImageCache::VxImageCache() {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&m_uGdiplusToken, &input, nullptr) != Gdiplus::Ok)
         m_uGdiplusToken = 0;
 }
 
-VxPngPool::~VxPngPool() {
+VxImageCache::~VxImageCache() {
     if (m_warmUp.joinable())
         m_warmUp.join();
     m_images.clear();
@@ -43,23 +43,23 @@ VxPngPool::~VxPngPool() {
         Gdiplus::GdiplusShutdown(m_uGdiplusToken);
 }
 
-VxPngPool& VxPngPool::Instance() {
+VxImageCache& VxImageCache::Instance() {
     std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
-        slot = std::make_unique<VxPngPool>();
+        slot = std::make_unique<VxImageCache>();
     return *slot;
 }
 
-void VxPngPool::SetInstance(std::unique_ptr<VxPngPool> pool) {
+void VxImageCache::SetInstance(std::unique_ptr<VxImageCache> pool) {
     std::lock_guard<std::mutex> lock(g_slotMutex);
     // The old pool's images go before a new GDI+ session starts.
     Slot().reset();
     Slot() = std::move(pool);
 }
 
-VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& decoder,
-                                     bool bPngOnly) {
+VxImageCache::Decoded VxImageCache::Decode(const std::string& bytes, VxWicPngDecoder& decoder,
+                                           bool bPngOnly) {
     Decoded decoded;
     if (bytes.empty())
         return decoded;
@@ -103,7 +103,7 @@ VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& 
     return decoded;
 }
 
-Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
+Gdiplus::Image* VxImageCache::GetPngImage(UINT id) {
     if (!m_uGdiplusToken)
         return nullptr;
     Entry& entry = m_images[id];
@@ -116,7 +116,7 @@ Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
     return entry.png.image.get();
 }
 
-Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
+Gdiplus::Image* VxImageCache::GetDpiImage(UINT id, float* scale) {
     if (!m_uGdiplusToken)
         return nullptr;
     Entry& entry = m_images[id];
@@ -135,7 +135,7 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
     return entry.dpi.image.get();
 }
 
-void VxPngPool::WarmUpCodecs() {
+void VxImageCache::WarmUpCodecs() {
     if (!m_uGdiplusToken || m_warmUp.joinable())
         return;
     const UINT id = VxResourceLoader::Instance().FirstResourceId(L"png");

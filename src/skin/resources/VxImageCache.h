@@ -17,17 +17,17 @@ namespace Gdiplus {
 class Image;
 }
 
-class VxPngPool {
+class VxImageCache {
 public:
     // Starts GDI+ (version 1); the destructor deletes the images and shuts it down.
-    VxPngPool();
-    ~VxPngPool();
-    VxPngPool(const VxPngPool&) = delete;
-    VxPngPool& operator=(const VxPngPool&) = delete;
+    VxImageCache();
+    ~VxImageCache();
+    VxImageCache(const VxImageCache&) = delete;
+    VxImageCache& operator=(const VxImageCache&) = delete;
 
-    static VxPngPool& Instance();
+    static VxImageCache& Instance();
     // Replaces the process-wide pool (tests); null makes the next Instance() a fresh one.
-    static void SetInstance(std::unique_ptr<VxPngPool> pool);
+    static void SetInstance(std::unique_ptr<VxImageCache> pool);
 
     // Image of "png" resource `id` (looked up by its low 16 bits); null when
     // missing or undecodable. The pool keeps it.
