@@ -21,7 +21,6 @@
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxScaleMath.h"
-#include "skin/skins/VxJpgPool.h"
 
 namespace {
 
@@ -66,17 +65,20 @@ Gdiplus::Image* VxImageCache::GetDpiImage(UINT id, float* scale) {
         *scale = 1.5f;
     return slot.get();
 }
-VxJpgPool::VxJpgPool() = default;
-VxJpgPool::~VxJpgPool() = default;
-VxJpgPool& VxJpgPool::Instance() {
-    static VxJpgPool pool;
-    return pool;
-}
-Gdiplus::Image* VxJpgPool::GetJpgImage(UINT id) {
-    auto& slot = m_images[id];
+Gdiplus::Image* VxImageCache::GetJpgImage(UINT id) {
+    auto& slot = m_jpgImages[id];
     if (!slot)
         slot = FakePicture(id, 1.0f);
     return slot.get();
+}
+HBITMAP VxImageCache::GetBitmap(UINT id) {
+    auto found = m_bitmaps.find(id);
+    if (found == m_bitmaps.end()) {
+        HANDLE loaded = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id & 0xFFFF),
+                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        found = m_bitmaps.emplace(id, torva::unique_hgdiobj(static_cast<HGDIOBJ>(loaded))).first;
+    }
+    return static_cast<HBITMAP>(found->second.get());
 }
 
 // ---- DPI settings: the chosen scale, through the framework's own saturating conversions

@@ -50,7 +50,7 @@ skins=("$sk/skins/VxSkinTable.cpp" "$sk/skins/CVxSkinBase.cpp" "$sk/skins/CVxPng
        "$sk/skins/CVxNormalPngSkin.cpp" "$sk/skins/CVxJpgSkin.cpp" "$sk/skins/CVxNormalJPGSkin.cpp"
        "$sk/skins/CVxImageSkin.cpp" "$sk/skins/CVxSkinImgFrame.cpp" "$sk/skins/CVxSkinButton.cpp"
        "$sk/skins/CVxSkinImgHorzExtend.cpp" "$sk/skins/CVxSkinGradation.cpp"
-       "$sk/skins/VxSkinPieces.cpp" "$sk/skins/VxBmpPool.cpp")
+       "$sk/skins/VxSkinPieces.cpp")
 layout=("$sk/host/VxLayout.cpp" "$sk/layout/VxLayerInfo.cpp" "$sk/layout/VxWindowLayout.cpp"
         "$sk/layout/VxPosition.cpp" "$sk/layout/VxSizing.cpp" "$sk/layout/VxContentSize.cpp"
         "$sk/layout/VxLayoutParam.cpp" "$sk/layout/VxLinearFlow.cpp" "$sk/element/CVxWindow.cpp"

@@ -21,8 +21,8 @@ namespace {
 constexpr unsigned long long kMaxFilePixels = 4096ull * 4096ull;
 
 std::unique_ptr<VxImageCache>& Slot() {
-    static std::unique_ptr<VxImageCache> pool;
-    return pool;
+    static std::unique_ptr<VxImageCache> cache;
+    return cache;
 }
 // Guards the slot: two threads asking first at once would each make one, and
 // one of them would go on with a destroyed object.
@@ -39,6 +39,8 @@ VxImageCache::~VxImageCache() {
     if (m_warmUp.joinable())
         m_warmUp.join();
     m_images.clear();
+    m_jpgImages.clear();
+    m_bitmaps.clear();
     if (m_uGdiplusToken)
         Gdiplus::GdiplusShutdown(m_uGdiplusToken);
 }
@@ -51,11 +53,11 @@ VxImageCache& VxImageCache::Instance() {
     return *slot;
 }
 
-void VxImageCache::SetInstance(std::unique_ptr<VxImageCache> pool) {
+void VxImageCache::SetInstance(std::unique_ptr<VxImageCache> cache) {
     std::lock_guard<std::mutex> lock(g_slotMutex);
-    // The old pool's images go before a new GDI+ session starts.
+    // The old cache's images go before a new GDI+ session starts.
     Slot().reset();
-    Slot() = std::move(pool);
+    Slot() = std::move(cache);
 }
 
 VxImageCache::Decoded VxImageCache::Decode(const std::string& bytes, VxWicPngDecoder& decoder,
@@ -133,6 +135,32 @@ Gdiplus::Image* VxImageCache::GetDpiImage(UINT id, float* scale) {
     if (scale)
         *scale = entry.fDpiScale;
     return entry.dpi.image.get();
+}
+
+Gdiplus::Image* VxImageCache::GetJpgImage(UINT id) {
+    if (!m_uGdiplusToken)
+        return nullptr;
+    auto found = m_jpgImages.find(id);
+    if (found == m_jpgImages.end()) {
+        std::string bytes;
+        Decoded decoded;
+        // The PNG decoder refuses a JPEG at its signature; GDI+ reads it.
+        if (VxResourceLoader::Instance().LoadResourceData(L"jpg", id, bytes))
+            decoded = Decode(bytes, m_decoder);
+        found = m_jpgImages.emplace(id, std::move(decoded)).first;
+    }
+    return found->second.image.get();
+}
+
+HBITMAP VxImageCache::GetBitmap(UINT id) {
+    auto found = m_bitmaps.find(id);
+    if (found == m_bitmaps.end()) {
+        HANDLE loaded = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id & 0xFFFF),
+                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        // A missing bitmap is remembered as empty and not looked for again.
+        found = m_bitmaps.emplace(id, torva::unique_hgdiobj(static_cast<HGDIOBJ>(loaded))).first;
+    }
+    return static_cast<HBITMAP>(found->second.get());
 }
 
 void VxImageCache::WarmUpCodecs() {

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "base/UniqueAny.h"
+
 namespace Gdiplus {
 class Image;
 }
@@ -21,10 +23,16 @@ public:
     Gdiplus::Image* GetPngImage(UINT id);
     // A DPI picture at 1.5 times that size for odd ids, none for even ones.
     Gdiplus::Image* GetDpiImage(UINT id, float* scale);
+    // A picture as for PNG.
+    Gdiplus::Image* GetJpgImage(UINT id);
+    // The shim's bitmap resource, as the real cache loads it.
+    HBITMAP GetBitmap(UINT id);
     bool IsGdiplusStarted() const { return true; }
     void WarmUpCodecs() {}
 
 private:
     std::map<UINT, std::unique_ptr<Gdiplus::Image>> m_images;
     std::map<UINT, std::unique_ptr<Gdiplus::Image>> m_dpiImages;
+    std::map<UINT, std::unique_ptr<Gdiplus::Image>> m_jpgImages;
+    std::map<UINT, torva::unique_hgdiobj> m_bitmaps;
 };
