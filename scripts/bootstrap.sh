@@ -24,6 +24,7 @@ packages=(
   # The publisher's statistics service: its event loop, its store for scale,
   # the dashboard's charts and the browser that tests them.
   python3-uvloop clickhouse-server libjs-chart.js chromium chromium-driver python3-selenium
+  clang libclang-rt-14-dev llvm  # the fuzz targets of tests/fuzz: libFuzzer, sanitizers, symbolizer
 )
 
 install_packages() {

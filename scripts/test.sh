@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Everything from a clean clone: toolchain and dependencies, both targets, all
-# tests of the debug build and the unit tests of the release build. Ends with
+# tests of the debug build and the unit tests of the release build, the skin
+# framework's fuzz targets for a few seconds each. Ends with
 # the skipped tests and why, and the run's time. Arguments go to the debug
 # build's ctest.
 set -euo pipefail
@@ -26,6 +27,17 @@ mapfile -t release_targets < <(ctest --preset x86_64-release -L unit --show-only
   /usr/bin/python3 "$root/tools/test_targets.py")
 cmake --build --preset x86_64-release --target setup "${release_targets[@]}"
 
+# The skin framework's fuzz targets, built natively with clang and run a few
+# seconds each from their seeds: nothing else builds them, and a change that
+# breaks them (or that they catch) fails here. TORVA_TEST_FUZZ=0 leaves them out.
+status=0
+if [ "${TORVA_TEST_FUZZ:-1}" = 1 ]; then
+  fuzz_started=$(date +%s)
+  echo "== building and running the skin framework's fuzz targets (build/fuzz)"
+  "$root/tests/fuzz/build.sh" --smoke "$root/build/fuzz" || status=$?
+  echo "== the fuzz stage took $(( $(date +%s) - fuzz_started )) s"
+fi
+
 cleanup() {
   for tree in x86_64-debug x86_64-release i686-tests; do
     WINEPREFIX="$root/build/$tree/wineprefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
@@ -34,7 +46,6 @@ cleanup() {
 trap cleanup EXIT
 
 # Each run has its own private display (a CTest fixture); the caller's is never used.
-status=0
 reports="$root/build/test-reports"
 mkdir -p "$reports"
 echo "== running the tests under wine64 (x86_64-debug)"

@@ -1,7 +1,7 @@
 #include "skin/VxSkinResources.h"
 
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxString.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyleTable.h"
@@ -30,7 +30,7 @@ void SetDefaultFont(const std::wstring& face, int height) {
 }
 
 void WarmUpImageCodecs() {
-    VxPngPool::Instance().WarmUpCodecs();
+    VxImageCache::Instance().WarmUpCodecs();
 }
 
 }  // namespace VxSkin

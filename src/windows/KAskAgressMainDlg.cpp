@@ -1,6 +1,6 @@
 #include "windows/KAskAgressMainDlg.h"
 
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "windows/KAgreementLinks.h"
 #include "windows/KFramePainter.h"
 

@@ -12,7 +12,7 @@
 #include "install/InstallMessages.h"
 #include "install/ProcessLauncher.h"
 #include "report/ReportMgr.h"
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxString.h"

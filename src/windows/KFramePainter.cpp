@@ -9,8 +9,8 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "skin/host/VxGdiScope.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/render/VxGdiScope.h"
+#include "skin/resources/VxImageCache.h"
 
 namespace KFramePainter {
 
@@ -60,7 +60,7 @@ bool StrokeBand(HDC hdc, const RECT& rcClient, const RECT& band) {
 }  // namespace
 
 void DrawFrame(HDC hdc, const RECT& rcClient) {
-    if (!VxPngPool::Instance().IsGdiplusStarted())
+    if (!VxImageCache::Instance().IsGdiplusStarted())
         return;
     const int width = rcClient.right - rcClient.left;
     const int height = rcClient.bottom - rcClient.top;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/UniqueAny.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 
 namespace {
 

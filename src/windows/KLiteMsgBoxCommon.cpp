@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "windows/KWindowIcons.h"
 
 namespace KLiteMsgBox {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "skin/resources/VxString.h"
 #include "windows/KWindowIcons.h"
 

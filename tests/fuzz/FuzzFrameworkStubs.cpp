@@ -19,9 +19,8 @@
 #include "skin/render/VxTextRender.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxScaleMath.h"
-#include "skin/skins/VxJpgPool.h"
 
 namespace {
 
@@ -44,19 +43,19 @@ void FuzzSetScale(float scale) {
 }
 
 // ---- picture pools
-VxPngPool::VxPngPool() = default;
-VxPngPool::~VxPngPool() = default;
-VxPngPool& VxPngPool::Instance() {
-    static VxPngPool pool;
+VxImageCache::VxImageCache() = default;
+VxImageCache::~VxImageCache() = default;
+VxImageCache& VxImageCache::Instance() {
+    static VxImageCache pool;
     return pool;
 }
-Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
+Gdiplus::Image* VxImageCache::GetPngImage(UINT id) {
     auto& slot = m_images[id];
     if (!slot)
         slot = FakePicture(id, 1.0f);
     return slot.get();
 }
-Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
+Gdiplus::Image* VxImageCache::GetDpiImage(UINT id, float* scale) {
     if (id % 2 == 0)
         return nullptr;
     auto& slot = m_dpiImages[id];
@@ -66,17 +65,20 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
         *scale = 1.5f;
     return slot.get();
 }
-VxJpgPool::VxJpgPool() = default;
-VxJpgPool::~VxJpgPool() = default;
-VxJpgPool& VxJpgPool::Instance() {
-    static VxJpgPool pool;
-    return pool;
-}
-Gdiplus::Image* VxJpgPool::GetJpgImage(UINT id) {
-    auto& slot = m_images[id];
+Gdiplus::Image* VxImageCache::GetJpgImage(UINT id) {
+    auto& slot = m_jpgImages[id];
     if (!slot)
         slot = FakePicture(id, 1.0f);
     return slot.get();
+}
+HBITMAP VxImageCache::GetBitmap(UINT id) {
+    auto found = m_bitmaps.find(id);
+    if (found == m_bitmaps.end()) {
+        HANDLE loaded = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id & 0xFFFF),
+                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        found = m_bitmaps.emplace(id, torva::unique_hgdiobj(static_cast<HGDIOBJ>(loaded))).first;
+    }
+    return static_cast<HBITMAP>(found->second.get());
 }
 
 // ---- DPI settings: the chosen scale, through the framework's own saturating conversions

@@ -38,7 +38,7 @@
 #include "skin/element/CVxDialog.h"
 #include "skin/element/IVxControlCreator.h"
 #include "skin/element/VxLinearLayout.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 #include "skin/resources/VxString.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyleTable.h"

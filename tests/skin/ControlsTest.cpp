@@ -17,8 +17,8 @@
 #include "skin/element/CVxDialog.h"
 #include "skin/element/VxElementFactory.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/core/VxState.h"
+#include "skin/host/VxLayout.h"
 
 namespace {
 
@@ -53,9 +53,9 @@ TEST_F(Controls, NamesMakeTheirKinds) {
         ASSERT_TRUE(element) << name;
         EXPECT_STREQ(name, element->GetElementName());
     }
-    const char* const extensions[] = {"listwnd",    "listitem",      "expendimg",
-                                      "richtextex", "listscrollbar", "dlgbtnEx2",
-                                      "richtext2",  "syncstatusbtn", "linearlayout"};
+    const char* const extensions[] = {"listwnd",       "listitem",      "expendimg", "realwndex",
+                                      "richtextex",    "listscrollbar", "dlgbtnEx2", "richtext2",
+                                      "syncstatusbtn", "linearlayout"};
     for (const char* name : extensions) {
         EXPECT_FALSE(VxElementFactory::Create(name, nullptr))
             << name << " without the host's factory";

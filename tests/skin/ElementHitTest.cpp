@@ -8,7 +8,7 @@
 #include "SkinTreeSupport.h"
 #include "skin/element/CVxDialog.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 
 namespace {
 

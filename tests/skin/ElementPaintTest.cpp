@@ -12,7 +12,7 @@
 #include "SkinTreeSupport.h"
 #include "skin/element/CVxDialog.h"
 #include "skin/element/IVxPaintHook.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxTextRectFix.h"
 #include "skin/style/VxStyleTable.h"
 

@@ -16,7 +16,7 @@
 #include "skin/element/IVxControlCreator.h"
 #include "skin/element/VxElementFactory.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxTextRender.h"
 #include "skin/resources/VxFontPool.h"
 

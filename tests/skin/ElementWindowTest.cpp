@@ -16,8 +16,8 @@
 #include "common/TestEnv.h"
 #include "skin/element/CVxDialog.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/resources/VxString.h"
 

@@ -17,8 +17,8 @@
 #include "base/ComPtr.h"
 #include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/ModulePath.h"
 #include "base/UniqueAny.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 namespace {
 

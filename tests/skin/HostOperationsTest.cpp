@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 #include "HostTestSupport.h"
 #include "skin/element/CVxWindow.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 
 namespace {
 
@@ -113,6 +115,84 @@ TEST(HostRealWindow, HiddenContainerKeepsTheRealWindowHidden) {
     EXPECT_TRUE(::GetWindowLongW(dialog.m_hReal, GWL_STYLE) & WS_VISIBLE);
     dialog.ShowElement(51, false);
     EXPECT_FALSE(::GetWindowLongW(dialog.m_hReal, GWL_STYLE) & WS_VISIBLE);
+}
+
+// Where a window is on the screen, relative to the host's client origin, as
+// "left,top,right,bottom".
+std::string PlaceInClient(HWND host, HWND window) {
+    RECT rc{};
+    ::GetWindowRect(window, &rc);
+    POINT origin{0, 0};
+    ::ClientToScreen(host, &origin);
+    ::OffsetRect(&rc, -origin.x, -origin.y);
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) +
+           "," + std::to_string(rc.bottom);
+}
+
+bool Shown(HWND window) {
+    return (::GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// "realwndex" with an owned top-level window (what a layered host needs) and
+// with a child window found by its id.
+TEST(HostRealWindow, RealWndExFollowsTheHostWindowAndItsElement) {
+    hosttest::LoadTables();
+    RealWindowDialog dialog;
+    ASSERT_TRUE(
+        dialog.LoadLayoutDocument("<layer width=\"300\" height=\"200\"><body>"
+                                  "<dlg id=\"61\" pos=\"0,0,-0,-0\">"
+                                  "<realwndex id=\"60\" pos=\"20,30,120,60\"/>"
+                                  "<realwndex id=\"50\" pos=\"150,30,250,60\"/>"
+                                  "<text id=\"62\" pos=\"0,0,10,10\">x</text></dlg>"
+                                  "</body></layer>"));
+    HWND host = dialog.Create(nullptr);
+    ASSERT_NE(nullptr, host);
+    HWND popup = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"palette",
+                                   WS_POPUP, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, popup);
+    EXPECT_FALSE(dialog.AttachRealWindow(62, popup)) << "a text is no place-holder";
+    EXPECT_FALSE(dialog.AttachRealWindow(999, popup));
+    ASSERT_TRUE(dialog.AttachRealWindow(60, popup));
+    EXPECT_EQ(popup, dialog.FindElementById(60)->RealWindow());
+    EXPECT_EQ(dialog.m_hReal, dialog.FindElementById(50)->RealWindow());
+    EXPECT_FALSE(Shown(popup)) << "the host is not shown yet";
+
+    ::SetWindowPos(host, nullptr, 100, 80, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    EXPECT_TRUE(Shown(popup)) << "shown with its host";
+    EXPECT_EQ("20,30,120,60", PlaceInClient(host, popup));
+    EXPECT_EQ("150,30,250,60", PlaceInClient(host, dialog.m_hReal));
+
+    // The host moves: the owned window goes along, the child goes by itself.
+    ::SetWindowPos(host, nullptr, 237, 143, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ("20,30,120,60", PlaceInClient(host, popup));
+    EXPECT_EQ("150,30,250,60", PlaceInClient(host, dialog.m_hReal));
+    // The element moves.
+    ASSERT_TRUE(dialog.SetElementAttribute(60, "pos", "40,50,90,70"));
+    EXPECT_EQ("40,50,90,70", PlaceInClient(host, popup));
+
+    // Its container hidden, then the host hidden and shown with it hidden.
+    ASSERT_TRUE(dialog.ShowElement(61, false));
+    EXPECT_FALSE(Shown(popup));
+    EXPECT_FALSE(Shown(dialog.m_hReal));
+    ::ShowWindow(host, SW_HIDE);
+    ::ShowWindow(host, SW_SHOWNA);
+    EXPECT_FALSE(Shown(popup)) << "the element is still hidden";
+    ASSERT_TRUE(dialog.ShowElement(61, true));
+    EXPECT_TRUE(Shown(popup));
+    EXPECT_TRUE(Shown(dialog.m_hReal));
+
+    ::ShowWindow(host, SW_HIDE);
+    EXPECT_FALSE(Shown(popup)) << "hidden with its host";
+    ::ShowWindow(host, SW_SHOWNA);
+    EXPECT_TRUE(Shown(popup));
+
+    // Detached, the owned window no longer follows.
+    ASSERT_TRUE(dialog.AttachRealWindow(60, nullptr));
+    EXPECT_EQ(nullptr, dialog.FindElementById(60)->RealWindow());
+    ::SetWindowPos(host, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_NE("40,50,90,70", PlaceInClient(host, popup));
+    ::DestroyWindow(popup);
 }
 
 TEST(HostLayeredBuffer, GdiTextIsTransparentGdiplusTextIsNot) {

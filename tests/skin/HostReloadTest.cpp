@@ -13,8 +13,8 @@
 #include "HostTestSupport.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxElementFactory.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxString.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyleTable.h"
@@ -15,7 +15,7 @@
 namespace hosttest {
 
 void LoadTables() {
-    VxPngPool::Instance();  // GDI+ for the whole test
+    VxImageCache::Instance();  // GDI+ for the whole test
     VxSkinTable::Instance().LoadFromResources();
     VxStyleTable::Instance().LoadStyles();
     VxString::Instance().LoadStrings();

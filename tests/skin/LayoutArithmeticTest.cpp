@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/element/IVxWindow.h"
+#include "skin/core/IVxWindow.h"
 #include "skin/layout/VxContentSize.h"
 #include "skin/layout/VxLayerInfo.h"
 #include "skin/layout/VxLayoutParam.h"

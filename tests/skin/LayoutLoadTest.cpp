@@ -11,7 +11,7 @@
 #include "SkinTestSupport.h"
 #include "SkinTreeSupport.h"
 #include "skin/element/CVxDialog.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxTextRender.h"
 #include "skin/resources/VxFontPool.h"
 

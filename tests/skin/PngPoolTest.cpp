@@ -1,4 +1,4 @@
-// PNG pool: embedded images by id (large ids by their low 16 bits), the cache,
+// Image cache: embedded images by id (large ids by their low 16 bits), the cache,
 // and DPI-specific images from files.
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ using std::min;
 #include "SkinTestSupport.h"
 #include "base/ComPtr.h"
 #include "common/TestEnv.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxResourceLoader.h"
 
 namespace {
@@ -32,7 +32,7 @@ Gdiplus::Color PixelOf(Gdiplus::Image* image, int x, int y) {
 class PngPoolTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_pool.IsGdiplusStarted()); }
-    VxPngPool m_pool;
+    VxImageCache m_pool;
 };
 
 TEST_F(PngPoolTest, EmbeddedImageDecodedAndCached) {
@@ -43,6 +43,38 @@ TEST_F(PngPoolTest, EmbeddedImageDecodedAndCached) {
     EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 0, 0, 255), PixelOf(image, 0, 0).GetValue());
     EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 255, 0, 0), PixelOf(image, 4, 2).GetValue());
     EXPECT_EQ(image, m_pool.GetPngImage(1617));
+}
+
+// JPEG pictures and bitmaps are cached beside the PNGs, each kind by its own
+// ids; a missing one stays missing.
+TEST_F(PngPoolTest, JpegAndBitmapResourcesCachedBesideThePngs) {
+    Gdiplus::Image* jpg = m_pool.GetJpgImage(1700);
+    ASSERT_NE(nullptr, jpg);
+    EXPECT_EQ(16u, jpg->GetWidth());
+    EXPECT_EQ(8u, jpg->GetHeight());
+    const Gdiplus::Color left = PixelOf(jpg, 2, 4);
+    const Gdiplus::Color right = PixelOf(jpg, 13, 4);
+    EXPECT_GT(left.GetRed(), 200);
+    EXPECT_LT(left.GetBlue(), 60);
+    EXPECT_GT(right.GetBlue(), 200);
+    EXPECT_LT(right.GetRed(), 60);
+    EXPECT_EQ(jpg, m_pool.GetJpgImage(1700));
+    EXPECT_EQ(nullptr, m_pool.GetJpgImage(1617)) << "a PNG is no JPEG resource";
+    EXPECT_EQ(nullptr, m_pool.GetJpgImage(1701));
+
+    HBITMAP bitmap = m_pool.GetBitmap(1617);
+    ASSERT_NE(nullptr, bitmap);
+    BITMAP info{};
+    ASSERT_NE(0, ::GetObjectW(bitmap, sizeof(info), &info));
+    EXPECT_EQ(10, info.bmWidth);
+    EXPECT_EQ(4, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight);
+    EXPECT_EQ(bitmap, m_pool.GetBitmap(1617));
+    EXPECT_EQ(nullptr, m_pool.GetBitmap(1700));
+    EXPECT_EQ(nullptr, m_pool.GetBitmap(1700));
+
+    Gdiplus::Image* png = m_pool.GetPngImage(1617);
+    ASSERT_NE(nullptr, png);
+    EXPECT_EQ(5u, png->GetWidth()) << "the PNG of the same id is its own picture";
 }
 
 // The codec warm-up decodes on its own thread beside the pool's decoding;

@@ -14,7 +14,7 @@
 #include "SkinTestSupport.h"
 #include "common/TestEnv.h"
 #include "skin/render/CVxBitmap.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxResourceLoader.h"
 #include "skin/skins/CVxPngSkin.h"
 
@@ -24,7 +24,7 @@ class PngSkinDpiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A fresh pool: images looked up at scale 1 by earlier tests are not reused.
-        VxPngPool::SetInstance(std::make_unique<VxPngPool>());
+        VxImageCache::SetInstance(std::make_unique<VxImageCache>());
         std::string bytes;
         ASSERT_TRUE(VxResourceLoader::Instance().LoadResourceData(L"png", 3005, bytes));
         std::wstring dir = m_exe.Dir();
@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(testenv::WriteFileBytes(dir + L"\\3003_1.5.png", bytes));
         ASSERT_TRUE(m_canvas.Create(100, 40));
     }
-    void TearDown() override { VxPngPool::SetInstance(nullptr); }
+    void TearDown() override { VxImageCache::SetInstance(nullptr); }
 
     skintest::ScopedOwnExe m_exe{L"skindpi"};
     skintest::ScopedDpi m_dpi{144, L"skindpi"};

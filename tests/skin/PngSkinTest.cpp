@@ -20,7 +20,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "skin/render/CVxBitmap.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/skins/CVxPngSkin.h"
 
 namespace {
@@ -162,7 +162,7 @@ TEST_F(PngSkinTest, FlipMirrorsTheDrawAndLeavesTheSharedPictureAsItWas) {
     EXPECT_TRUE(PixelIs(43, 4, kBlue));
     EXPECT_TRUE(PixelIs(56, 4, kRed));
     Gdiplus::Color stored;
-    auto* image = static_cast<Gdiplus::Bitmap*>(VxPngPool::Instance().GetPngImage(kHalves));
+    auto* image = static_cast<Gdiplus::Bitmap*>(VxImageCache::Instance().GetPngImage(kHalves));
     ASSERT_NE(nullptr, image);
     image->GetPixel(0, 0, &stored);
     EXPECT_EQ(Gdiplus::Color::MakeARGB(255, 255, 0, 0), stored.GetValue());

@@ -11,7 +11,7 @@
 
 #include <tinyxml.h>
 
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 #include "skin/render/CVxBitmap.h"
 #include "skin/richtext/CVxRichText.h"
 #include "skin/richtext/CVxRichText2Wnd.h"

@@ -19,7 +19,7 @@ using std::min;
 
 #include "common/TestEnv.h"
 #include "skin/render/CVxBitmap.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/skins/VxSkinTable.h"
 
 namespace {
@@ -50,7 +50,7 @@ public:
 class SkinSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        VxPngPool::Instance();  // GDI+ up
+        VxImageCache::Instance();  // GDI+ up
         ASSERT_TRUE(m_table.LoadFromResources());
         ASSERT_TRUE(m_canvas.Create(700, 580));
         std::fill(m_canvas.Bits(), m_canvas.Bits() + 700 * 580, 0xFFFFFFFFu);

@@ -12,7 +12,7 @@ using std::min;
 #include "skin/element/CVxDialog.h"
 #include "skin/element/VxLinearLayout.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxString.h"
 #include "skin/style/VxStyleTable.h"
 
@@ -136,7 +136,7 @@ bool Canvas::SavePng(const std::wstring& path) const {
 }
 
 bool SaveBitmapPng(HBITMAP hBitmap, const std::wstring& path) {
-    if (!VxPngPool::Instance().IsGdiplusStarted())
+    if (!VxImageCache::Instance().IsGdiplusStarted())
         return false;
     UINT count = 0;
     UINT size = 0;

@@ -13,7 +13,7 @@
 #include "common/TestEnv.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/IVxControlCreator.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 namespace skintree {
 

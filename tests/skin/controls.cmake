@@ -5,7 +5,7 @@ if(NOT TARGET torva_skin OR NOT COMMAND torva_skin_rc)
   return()  # the skin layer or its resource wiring is not part of this tree
 endif()
 torva_add_gtest(NAME skin_controls
-  SOURCES ControlsTest.cpp HostTestSupport.cpp SkinTreeSupport.cpp data/skin_host.rc
+  SOURCES ControlsTest.cpp KindTraitsTest.cpp HostTestSupport.cpp SkinTreeSupport.cpp data/skin_host.rc
   LIBS torva_skin
   LABELS unit)
 torva_skin_rc(test_skin_controls DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/host_styles.xml

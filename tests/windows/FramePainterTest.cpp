@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/UniqueAny.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "windows/KFramePainter.h"
 
 // GDI+ headers expect these two in their namespace.

@@ -8,4 +8,6 @@ class CVxButton : public CVxStatic {
 public:
     const char* GetElementName() const override { return "button"; }
     bool RedrawsOnStateChange() const override { return true; }
+    bool IsClickable() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::PushButton; }
 };

@@ -3,7 +3,7 @@
 #include "base/StringConv.h"
 #include "skin/controls/VxMouseParams.h"
 #include "skin/controls/VxThemePainter.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxDcScope.h"
 #include "skin/render/VxTextRender.h"
 #include "skin/style/VxStyle.h"

@@ -12,6 +12,8 @@ public:
     const char* GetElementName() const override { return "check"; }
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
     bool RedrawsOnStateChange() const override { return true; }
+    bool IsClickable() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::CheckButton; }
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     // Theme state of the box (BUTTON part 3): checked 8 disabled, 7 pushed,

@@ -16,6 +16,7 @@
 #include "skin/controls/CVxRadioBox.h"
 #include "skin/controls/CVxRealWnd.h"
 #include "skin/controls/CVxRealWnd2.h"
+#include "skin/controls/CVxRealWndEx.h"
 #include "skin/controls/CVxSkinBtnWnd.h"
 #include "skin/controls/CVxSyncStatusDlgBtn.h"
 #include "skin/controls/CVxWindowScollBar.h"
@@ -67,6 +68,7 @@ const Kind kExtensions[] = {
     {"listwnd", &Make<CVxListWnd>},
     {"listitem", &Make<CVxListItem>},
     {"expendimg", &Make<CVxExpendImg>},
+    {"realwndex", &Make<CVxRealWndEx>},
     {"richtextex", &MakeRichTextEx},
     {"listscrollbar", &Make<CVxWindowScollBar>},
     {"dlgbtnEx2", &Make<CVxDlgBtnEx2>},
@@ -85,6 +87,12 @@ void CVxControlCreator::RegisterBuiltins() {
         return true;
     }();
     (void)registered;
+}
+
+std::vector<std::string> CVxControlCreator::ExtensionNames() {
+    std::vector<std::string> names;
+    for (const Kind& kind : kExtensions) names.emplace_back(kind.name);
+    return names;
 }
 
 CVxControlCreator::CVxControlCreator() {

@@ -5,7 +5,9 @@
 // also registers the catalogue's built-in kinds with the element factory.
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "skin/element/IVxControlCreator.h"
 
@@ -20,6 +22,8 @@ public:
     // Registers "button", "img", "progress" ... with VxElementFactory::Builtins()
     // (once per process).
     static void RegisterBuiltins();
+    // The names this factory knows itself, in the order it tries them.
+    static std::vector<std::string> ExtensionNames();
 
 private:
     IVxControlCreator* m_pChained = nullptr;

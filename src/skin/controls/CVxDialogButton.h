@@ -10,4 +10,6 @@ public:
     const char* GetElementName() const override { return "dlgbtn"; }
     bool Load(const TiXmlElement* element) override;
     bool RedrawsOnStateChange() const override { return true; }
+    bool IsClickable() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::PushButton; }
 };

@@ -8,4 +8,6 @@ class CVxDlgBtnEx2 : public CVxDialogButton {
 public:
     const char* GetElementName() const override { return "dlgbtnEx2"; }
     void PaintBackground(HDC hdc) override;
+    // A double click in the header maximises the window, as on any caption.
+    bool TakesHeaderDoubleClick() const override { return false; }
 };

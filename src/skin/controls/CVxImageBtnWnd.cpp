@@ -1,7 +1,7 @@
 #include "skin/controls/CVxImageBtnWnd.h"
 
 #include "skin/controls/VxGroupTable.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxDcScope.h"
 #include "skin/skins/VxSkinTable.h"
 

@@ -8,6 +8,8 @@ class CVxImageBtnWnd : public CVxImageWnd {
 public:
     const char* GetElementName() const override { return "imgbtn"; }
     bool RedrawsOnStateChange() const override { return true; }
+    bool IsClickable() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::PushButton; }
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     // Frame of the state: in a group 2 checked or pushed, 1 hovered, else 0;

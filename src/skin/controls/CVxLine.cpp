@@ -1,7 +1,7 @@
 #include "skin/controls/CVxLine.h"
 
 #include "base/StringConv.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/style/VxStyle.h"
 
 HRESULT CVxLine::SetAttribute(std::string_view name, std::string_view value, bool bLoading) {

@@ -7,4 +7,6 @@
 class CVxLink : public CVxStatic {
 public:
     const char* GetElementName() const override { return "link"; }
+    bool IsClickable() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::Link; }
 };

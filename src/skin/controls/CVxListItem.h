@@ -8,6 +8,7 @@ class CVxListItem : public CVxDialog {
 public:
     const char* GetElementName() const override { return "listitem"; }
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
+    VxAccRole AccRole() const override { return VxAccRole::ListItem; }
 
     int ItemHeight() const { return m_nItemHeight; }
     int ItemWidth() const { return m_nItemWidth; }

@@ -7,7 +7,7 @@
 #include "skin/controls/CVxWindowScollBar.h"
 #include "skin/controls/VxMouseParams.h"
 #include "skin/element/VxElementFactory.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxDcScope.h"
 
 CVxListWnd::CVxListWnd() = default;

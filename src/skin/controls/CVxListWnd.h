@@ -24,6 +24,11 @@ public:
     void RelayoutChildren() override;
     void PositionChild(CVxWindow* child) override;
     void OnChildChanged(CVxWindow* child, std::string_view attribute) override;
+    // A press on the list is its own (it may scroll by dragging) and the
+    // keyboard reaches it, though a click on it is no command.
+    bool TakesHeaderPress() const override { return true; }
+    bool IsTabStopKind() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::List; }
 
     int GetScroll() const { return m_nScroll; }
     int ContentHeight() const { return m_nContentHeight; }

@@ -6,7 +6,7 @@
 
 #include "base/Percent.h"
 #include "base/StringConv.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/render/VxDcScope.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyle.h"
@@ -96,6 +96,13 @@ RECT CVxProgress::NextBlock() {
     block.left = m_nBlockLeft;
     block.right = std::min(m_nBlockLeft + m_nBlockWidth, static_cast<int>(full.right));
     return block;
+}
+
+std::wstring CVxProgress::AccValue() const {
+    // From the stored numbers, without the clamping a paint does.
+    const int span = m_nMax - m_nMin;
+    const int percent = span != 0 ? (m_nValue - m_nMin) * 100 / span : 0;
+    return torva::DecimalText(percent) + L"%";
 }
 
 std::wstring CVxProgress::PercentText(double fraction) const {

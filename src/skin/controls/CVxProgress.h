@@ -12,6 +12,9 @@ public:
     const char* GetElementName() const override { return "progress"; }
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    VxAccRole AccRole() const override { return VxAccRole::ProgressBar; }
+    // The per cent done, as the bar shows it.
+    std::wstring AccValue() const override;
 
     // Orders min and max, clamps the stored value and answers the fraction
     // done (0 when min equals max).

@@ -1,7 +1,7 @@
 #include "skin/controls/CVxRadioBox.h"
 
 #include "skin/controls/VxGroupTable.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 
 CVxRadioBox::~CVxRadioBox() {
     VxGroupTable::Instance().Leave(m_strGroup, GetHandle());

@@ -12,6 +12,9 @@ public:
     const char* GetElementName() const override { return "radio"; }
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
     void OnAttributesLoaded() override;
+    VxAccRole AccRole() const override { return VxAccRole::RadioButton; }
+    // A double click in the header maximises the window, as on any caption.
+    bool TakesHeaderDoubleClick() const override { return false; }
 
 protected:
     int ThemePart() const override { return 2; }

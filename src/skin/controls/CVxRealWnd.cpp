@@ -1,6 +1,6 @@
 #include "skin/controls/CVxRealWnd.h"
 
-#include "skin/element/VxNotify.h"
+#include "skin/core/VxNotify.h"
 
 CVxRealWnd::~CVxRealWnd() {
     if (HWND real = RealWindow())
@@ -8,10 +8,24 @@ CVxRealWnd::~CVxRealWnd() {
 }
 
 HWND CVxRealWnd::RealWindow() const {
+    if (m_hAttached && ::IsWindow(m_hAttached))
+        return m_hAttached;
     HWND host = GetContainerWindow();
     if (!host || !GetId() || !::IsWindow(host))
         return nullptr;
     return ::GetDlgItem(host, static_cast<int>(GetId()));
+}
+
+void CVxRealWnd::AttachWindow(HWND hwnd) {
+    m_hAttached = hwnd;
+    if (!hwnd)
+        return;
+    PlaceWindow(hwnd);
+    OnRealWindowVisibility(IsVisible());
+}
+
+bool CVxRealWnd::IsTopLevel(HWND real) {
+    return (::GetWindowLongPtrW(real, GWL_STYLE) & WS_CHILD) == 0;
 }
 
 void CVxRealWnd::PaintContent(HDC) {}
@@ -20,7 +34,25 @@ void CVxRealWnd::OnRealWindowVisibility(bool bShow) {
     HWND real = RealWindow();
     if (!real)
         return;
+    // A top-level window shows only while its host does.
+    HWND host = GetContainerWindow();
+    if (bShow && IsTopLevel(real) && !(host && ::IsWindowVisible(host)))
+        bShow = false;
     ::ShowWindow(real, bShow ? SW_SHOWNA : SW_HIDE);
+}
+
+void CVxRealWnd::PlaceWindow(HWND real) const {
+    RECT rc = m_rc;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (IsTopLevel(real)) {
+        HWND host = GetContainerWindow();
+        if (!host)
+            return;
+        ::MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    } else {
+        flags |= SWP_NOREDRAW;
+    }
+    ::SetWindowPos(real, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, flags);
 }
 
 void CVxRealWnd::OnPlaced() {
@@ -30,8 +62,7 @@ void CVxRealWnd::OnPlaced() {
     HWND real = RealWindow();
     if (!real)
         return;
-    ::SetWindowPos(real, nullptr, m_rc.left, m_rc.top, m_rc.right - m_rc.left,
-                   m_rc.bottom - m_rc.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    PlaceWindow(real);
     HWND host = GetContainerWindow();
     VxNotifyMove move{};
     move.hdr.hwndFrom = host;

@@ -1,7 +1,7 @@
 #include "skin/controls/CVxSkinBtnWnd.h"
 
 #include "base/StringConv.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/skins/VxSkinTable.h"
 #include "skin/style/VxStyle.h"
 

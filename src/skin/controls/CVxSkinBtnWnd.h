@@ -13,6 +13,8 @@ public:
     const char* GetElementName() const override { return "skinbtn"; }
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
     bool RedrawsOnStateChange() const override { return true; }
+    bool IsClickable() const override { return true; }
+    VxAccRole AccRole() const override { return VxAccRole::PushButton; }
     void PaintBackground(HDC hdc) override;
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

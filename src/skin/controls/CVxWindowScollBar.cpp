@@ -5,10 +5,10 @@
 #include "base/StringConv.h"
 #include "skin/controls/CVxListWnd.h"
 #include "skin/controls/VxMouseParams.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxFillRender.h"
 #include "skin/skins/VxSkinTable.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxWindowScollBar::SetAttribute(std::string_view name, std::string_view value,
                                         bool bLoading) {

@@ -4,7 +4,7 @@
 
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 
 VxGroupTable& VxGroupTable::Instance() {
     // Never destroyed: elements of process-wide objects may leave during exit.

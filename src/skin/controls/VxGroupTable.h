@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class VxGroupTable {
 public:

@@ -6,7 +6,7 @@
 #include "base/StringConv.h"
 #include "skin/element/VxElementFactory.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/style/VxStyle.h"
 
 CVxDialog::~CVxDialog() {

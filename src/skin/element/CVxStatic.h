@@ -7,4 +7,5 @@
 class CVxStatic : public CVxWindow {
 public:
     const char* GetElementName() const override { return "text"; }
+    VxAccRole AccRole() const override { return VxAccRole::StaticText; }
 };

@@ -8,14 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "skin/element/CVxObject.h"
-#include "skin/element/IVxWindow.h"
-#include "skin/element/VxHandle.h"
+#include "skin/core/CVxObject.h"
+#include "skin/core/IVxWindow.h"
+#include "skin/core/VxAccRole.h"
+#include "skin/core/VxHandle.h"
 #include "skin/layout/VxLayoutParam.h"
 #include "skin/layout/VxPosition.h"
 #include "skin/layout/VxSizing.h"
 #include "skin/render/VxDcScope.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 class IVxMouseHook;
 class IVxPaintHook;
@@ -63,6 +64,33 @@ public:
     // or hide their window (bShow already accounts for every ancestor);
     // containers pass it on.
     virtual void OnRealWindowVisibility(bool bShow) { (void)bShow; }
+
+    // ---- what the kind is: the focus ring, the mouse router, the
+    // accessible objects and the host ask the element, never its name ----
+    // Acts when clicked: screen readers get a default action, and the text
+    // of a clickable container's parts is its name.
+    virtual bool IsClickable() const { return false; }
+    // A press inside the header goes to the element instead of dragging the
+    // window (`headacceptlbtndownmsg` can say so for any element).
+    virtual bool TakesHeaderPress() const { return IsClickable(); }
+    // A double click inside the header goes to the element instead of
+    // maximising the window.
+    virtual bool TakesHeaderDoubleClick() const { return TakesHeaderPress(); }
+    // A tab stop unless the layout says `tabstop`: what the mouse can click,
+    // the keyboard can reach.
+    virtual bool IsTabStopKind() const { return IsClickable(); }
+    // The role screen readers are told unless the layout says `accrole`.
+    virtual VxAccRole AccRole() const {
+        return IsContainer() ? VxAccRole::Grouping : VxAccRole::Graphic;
+    }
+    // The value screen readers are told (a progress bar's per cent); empty
+    // when the kind has none of its own.
+    virtual std::wstring AccValue() const { return std::wstring(); }
+    // A place-holder of a real window: the element paints nothing, the
+    // window shows itself, takes the focus and its own cursor.
+    virtual bool HostsRealWindow() const { return false; }
+    // The hosted real window, or null (always null unless HostsRealWindow).
+    virtual HWND RealWindow() const { return nullptr; }
 
     // ---- VxWin::IVxWindow ----
     void RequestRelayout() override;

@@ -32,6 +32,13 @@ bool VxElementFactory::Knows(std::string_view name) const {
     return m_kinds.find(std::string(name)) != m_kinds.end();
 }
 
+std::vector<std::string> VxElementFactory::Names() const {
+    std::vector<std::string> names;
+    names.reserve(m_kinds.size());
+    for (const auto& kind : m_kinds) names.push_back(kind.first);
+    return names;
+}
+
 std::unique_ptr<CVxWindow> VxElementFactory::CreateBuiltin(std::string_view name) const {
     const auto it = m_kinds.find(std::string(name));
     return it != m_kinds.end() && it->second != nullptr ? it->second() : nullptr;

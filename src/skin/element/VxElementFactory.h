@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class CVxWindow;
 class IVxControlCreator;
@@ -28,6 +29,8 @@ public:
     // Adds a kind, replacing an earlier one of the same name.
     void Register(std::string_view name, CreateFn create);
     bool Knows(std::string_view name) const;
+    // Every registered name, in no particular order.
+    std::vector<std::string> Names() const;
     std::unique_ptr<CVxWindow> CreateBuiltin(std::string_view name) const;
 
     // The whole order: "dlg", the built-ins, then `creator` (may be null).

@@ -8,7 +8,7 @@
 
 #include <unordered_map>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxWindow;
 

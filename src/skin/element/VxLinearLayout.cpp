@@ -1,7 +1,7 @@
 #include "skin/element/VxLinearLayout.h"
 
 #include "base/StringConv.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/layout/VxLinearFlow.h"
 
 namespace VxWin {

@@ -3,20 +3,16 @@
 #include <commctrl.h>
 #include <oleacc.h>
 #include <shellapi.h>
-#include <tinyxml.h>
 
-#include "base/StringConv.h"
+#include "skin/controls/CVxRealWnd.h"
 #include "skin/controls/VxMouseParams.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/host/VxNamedWindow.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxXmlText.h"
-#include "skin/richtext/CVxRichText.h"
-#include "skin/richtext/CVxRichText2Wnd.h"
 #include "skin/skins/VxSkinTable.h"
 
 CVxDialogViewImplEx* CVxDialogViewImplEx::s_pCurrentModal = nullptr;
@@ -82,11 +78,6 @@ public:
 private:
     CRITICAL_SECTION* m_pCs;
 };
-
-bool IsRichTextKind(const char* name) {
-    return std::string_view(name) == "richtext" || std::string_view(name) == "richtextex" ||
-           std::string_view(name) == "richtext2";
-}
 
 }  // namespace
 
@@ -850,6 +841,14 @@ bool CVxDialogViewImplEx::ShowElement(UINT id, bool bShow) {
     return true;
 }
 
+bool CVxDialogViewImplEx::AttachRealWindow(UINT id, HWND hwnd) {
+    auto* place = dynamic_cast<CVxRealWnd*>(FindElementById(id));
+    if (!place)
+        return false;
+    place->AttachWindow(hwnd);
+    return true;
+}
+
 bool CVxDialogViewImplEx::IsElementVisible(UINT id) const {
     const CVxWindow* element = FindElementById(id);
     return element && !(element->GetState() & VxState::kInvisible);
@@ -941,25 +940,4 @@ bool CVxDialogViewImplEx::HandleAccessMessage(UINT message, WPARAM wParam, LPARA
         default:
             return false;
     }
-}
-
-int CVxDialogViewImplEx::SetRichText(const std::wstring& text) {
-    CVxWindow* element = FindElementById(1021);
-    if (!element || !IsRichTextKind(element->GetElementName()))
-        return 0;
-    TiXmlDocument document;
-    VxParseXml(document, torva::WideToUtf8(text));
-    const TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root)
-        return 0;
-    RedrawElement(element);
-    if (auto* rich = dynamic_cast<CVxRichText*>(element)) {
-        rich->SetMarkup(*root);
-    } else if (auto* rich2 = dynamic_cast<CVxRichText2Wnd*>(element)) {
-        rich2->LoadRichContent(*root);
-    } else {
-        return 0;
-    }
-    RedrawElement(element);
-    return 1;
 }

@@ -22,7 +22,7 @@
 #include "skin/host/VxHostCanvas.h"
 #include "skin/host/VxMouseRouter.h"
 #include "skin/host/VxToolTip.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 class CVxWindow;
 class IShadowPaintHook;
@@ -66,6 +66,10 @@ public:
     std::wstring GetElementText(UINT id) const;
     bool SetElementAttribute(UINT id, std::string_view name, std::string_view value);
     bool ShowElement(UINT id, bool bShow);
+    // Gives a real-window place-holder (realwnd, realwnd2, realwndex) the
+    // owner's window when it is no child with the element's id, such as an
+    // owned top-level window; false when the id names no place-holder.
+    bool AttachRealWindow(UINT id, HWND hwnd);
     bool IsElementVisible(UINT id) const;
     bool GetElementCheck(UINT id) const;
     bool SetElementCheck(UINT id, bool bCheck = true);
@@ -83,8 +87,6 @@ public:
     // `defaultid` until changed).
     void SetDefaultElement(UINT id);
     const VxFocusRing& FocusRing() const { return m_focus; }
-    // Loads rich-text markup into element 1021 when it is a rich-text kind.
-    int SetRichText(const std::wstring& text);
 
     // ---- switches ----
     void SetShadowEnabled(bool bEnabled) { m_bShadowEnabled = bEnabled; }

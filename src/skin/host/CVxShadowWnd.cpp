@@ -1,7 +1,7 @@
 #include "skin/host/CVxShadowWnd.h"
 
 #include "skin/host/IShadowPaintHook.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/skins/VxSkinTable.h"
 
 namespace {

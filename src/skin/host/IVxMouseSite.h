@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxWindow;
 

@@ -2,21 +2,19 @@
 
 #include <oleacc.h>
 
-#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "base/ComPtr.h"
 #include "base/StringConv.h"
-#include "skin/controls/CVxProgress.h"
 #include "skin/element/CVxDialog.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/host/VxFocusRing.h"
 #include "skin/host/VxNamedWindow.h"
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 namespace VxAccessible {
 namespace {
@@ -33,29 +31,8 @@ IVxAccessibleSite* SiteOf(HWND hwnd) {
     return found == Sites().end() ? nullptr : found->second;
 }
 
-bool NameIs(const CVxWindow* element, const char* name) {
-    return std::strcmp(element->GetElementName(), name) == 0;
-}
-
-bool IsRealWindowKind(const CVxWindow* element) {
-    return NameIs(element, "realwnd") || NameIs(element, "realwnd2") ||
-           NameIs(element, "realwndex");
-}
-
-bool IsCheckKind(const CVxWindow* element) {
-    return NameIs(element, "check");
-}
-
-// Kinds that act when clicked (the host's list of clickable kinds).
 bool IsClickable(const CVxWindow* element) {
-    static const char* const kinds[] = {
-        "button", "imgbtn", "dlgbtn",      "dlgbtnEx2", "skinbtn", "link",
-        "check",  "radio",  "customradio", "imgbtnsized", "syncstatusbtn"};
-    for (const char* kind : kinds) {
-        if (NameIs(element, kind))
-            return true;
-    }
-    return false;
+    return element->IsClickable();
 }
 
 struct RoleName {
@@ -72,18 +49,31 @@ const RoleName kAccRoles[] = {
     {"listitem", ROLE_SYSTEM_LISTITEM},   {"pane", ROLE_SYSTEM_PANE},
 };
 
-const RoleName kKindRoles[] = {
-    {"button", ROLE_SYSTEM_PUSHBUTTON},     {"imgbtn", ROLE_SYSTEM_PUSHBUTTON},
-    {"dlgbtn", ROLE_SYSTEM_PUSHBUTTON},     {"dlgbtnEx2", ROLE_SYSTEM_PUSHBUTTON},
-    {"skinbtn", ROLE_SYSTEM_PUSHBUTTON},    {"imgbtnsized", ROLE_SYSTEM_PUSHBUTTON},
-    {"syncstatusbtn", ROLE_SYSTEM_PUSHBUTTON}, {"link", ROLE_SYSTEM_LINK},
-    {"check", ROLE_SYSTEM_CHECKBUTTON},     {"radio", ROLE_SYSTEM_RADIOBUTTON},
-    {"customradio", ROLE_SYSTEM_RADIOBUTTON}, {"text", ROLE_SYSTEM_STATICTEXT},
-    {"shadowtext", ROLE_SYSTEM_STATICTEXT}, {"richtext", ROLE_SYSTEM_STATICTEXT},
-    {"richtextex", ROLE_SYSTEM_STATICTEXT}, {"richtext2", ROLE_SYSTEM_STATICTEXT},
-    {"progress", ROLE_SYSTEM_PROGRESSBAR},  {"progressex", ROLE_SYSTEM_PROGRESSBAR},
-    {"listwnd", ROLE_SYSTEM_LIST},          {"listitem", ROLE_SYSTEM_LISTITEM},
-};
+long SystemRole(VxAccRole role) {
+    switch (role) {
+        case VxAccRole::Grouping:
+            return ROLE_SYSTEM_GROUPING;
+        case VxAccRole::PushButton:
+            return ROLE_SYSTEM_PUSHBUTTON;
+        case VxAccRole::Link:
+            return ROLE_SYSTEM_LINK;
+        case VxAccRole::CheckButton:
+            return ROLE_SYSTEM_CHECKBUTTON;
+        case VxAccRole::RadioButton:
+            return ROLE_SYSTEM_RADIOBUTTON;
+        case VxAccRole::StaticText:
+            return ROLE_SYSTEM_STATICTEXT;
+        case VxAccRole::ProgressBar:
+            return ROLE_SYSTEM_PROGRESSBAR;
+        case VxAccRole::List:
+            return ROLE_SYSTEM_LIST;
+        case VxAccRole::ListItem:
+            return ROLE_SYSTEM_LISTITEM;
+        case VxAccRole::Graphic:
+            break;
+    }
+    return ROLE_SYSTEM_GRAPHIC;
+}
 
 // Text of the visible descendants, in order, for containers that are one button.
 void CollectText(const CVxWindow* element, std::wstring& out) {
@@ -122,8 +112,8 @@ void CollectChildren(IVxAccessibleSite& site, const CVxDialog* container,
         const CVxWindow* child = container->ChildAt(i);
         if (!Shown(site, child))
             continue;
-        if (IsRealWindowKind(child)) {
-            HWND window = ::GetDlgItem(site.AccWindow(), static_cast<int>(child->GetId()));
+        if (child->HostsRealWindow()) {
+            HWND window = child->RealWindow();
             if (window && ::IsWindowVisible(window)) {
                 VxNamedWindow::Name(window, child->GetAccName());
                 out.push_back(Entry{0, window});
@@ -305,13 +295,9 @@ public:
             const CVxWindow* element = self.Element();
             if (!element || RoleOf(element) != ROLE_SYSTEM_PROGRESSBAR)
                 return S_FALSE;
-            std::wstring text = element->GetText();
-            if (const auto* progress = dynamic_cast<const CVxProgress*>(element)) {
-                const int span = progress->GetMax() - progress->GetMin();
-                const int percent =
-                    span != 0 ? (progress->GetValue() - progress->GetMin()) * 100 / span : 0;
-                text = torva::DecimalText(percent) + L"%";
-            }
+            std::wstring text = element->AccValue();
+            if (text.empty())
+                text = element->GetText();
             *value = ToBstr(text);
             return S_OK;
         });
@@ -396,18 +382,10 @@ public:
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
         return Forward(child, action, &IAccessible::get_accDefaultAction,
                        [&](Node& self) -> HRESULT {
-                           const CVxWindow* element = self.Element();
-                           if (!element || !IsClickable(element))
+                           const std::wstring verb = DefaultActionOf(self.Element());
+                           if (verb.empty())
                                return S_FALSE;
-                           const wchar_t* verb = L"Press";
-                           if (RoleOf(element) == ROLE_SYSTEM_LINK)
-                               verb = L"Jump";
-                           else if (IsCheckKind(element))
-                               verb = (element->GetState() & VxState::kChecked) ? L"Uncheck"
-                                                                                 : L"Check";
-                           else if (RoleOf(element) == ROLE_SYSTEM_RADIOBUTTON)
-                               verb = L"Select";
-                           *action = ::SysAllocString(verb);
+                           *action = ToBstr(verb);
                            return S_OK;
                        });
     }
@@ -729,13 +707,20 @@ long RoleOf(const CVxWindow* element) {
                 return role.role;
         }
     }
-    for (const RoleName& role : kKindRoles) {
-        if (NameIs(element, role.name))
-            return role.role;
-    }
-    if (element->IsContainer())
-        return ROLE_SYSTEM_GROUPING;
-    return ROLE_SYSTEM_GRAPHIC;
+    return SystemRole(element->AccRole());
+}
+
+std::wstring DefaultActionOf(const CVxWindow* element) {
+    if (!element || !IsClickable(element))
+        return std::wstring();
+    if (RoleOf(element) == ROLE_SYSTEM_LINK)
+        return L"Jump";
+    // The kind's own role: a check box that says `accrole` still toggles.
+    if (element->AccRole() == VxAccRole::CheckButton)
+        return (element->GetState() & VxState::kChecked) ? L"Uncheck" : L"Check";
+    if (RoleOf(element) == ROLE_SYSTEM_RADIOBUTTON)
+        return L"Select";
+    return L"Press";
 }
 
 std::wstring NameOf(const CVxWindow* element) {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxWindow;
 class VxFocusRing;
@@ -46,6 +46,9 @@ void NotifyElement(HWND hwnd, DWORD event, VxHandle element);
 // ---- the model, also read by tests ----
 // MSAA role of the element (kind, or `accrole`).
 long RoleOf(const CVxWindow* element);
+// The default action's verb ("Press", "Jump", "Check" ...); empty for an
+// element that does nothing when clicked.
+std::wstring DefaultActionOf(const CVxWindow* element);
 // `accname`, else the text, else the text of its children for a clickable
 // container, else `tip`.
 std::wstring NameOf(const CVxWindow* element);

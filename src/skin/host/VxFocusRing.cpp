@@ -3,7 +3,6 @@
 #include <objidl.h>
 
 #include <algorithm>
-#include <cstring>
 // GDI+ headers use min and max unqualified.
 namespace Gdiplus {
 using std::max;
@@ -14,28 +13,21 @@ using std::min;
 #include "skin/element/CVxDialog.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
 #include "skin/host/IVxMouseSite.h"
 #include "skin/host/VxAccessible.h"
-#include "skin/layout/VxLayout.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/host/VxLayout.h"
+#include "skin/core/VxAttrValue.h"
 #include "skin/style/VxStyle.h"
 #include "skin/style/VxStyleTable.h"
 
 namespace {
 
-bool NameIs(const CVxWindow* element, const char* name) {
-    return std::strcmp(element->GetElementName(), name) == 0;
-}
-
-bool IsRealWindowKind(const CVxWindow* element) {
-    return NameIs(element, "realwnd") || NameIs(element, "realwnd2") ||
-           NameIs(element, "realwndex");
-}
-
+// Arrows move within a run of radio buttons: the kind's own role says which
+// they are (an `accrole` changes only what screen readers hear).
 bool IsRadioKind(const CVxWindow* element) {
-    return NameIs(element, "radio") || NameIs(element, "customradio");
+    return element->AccRole() == VxAccRole::RadioButton;
 }
 
 // Radio buttons of one group: the same parent and the same `group` name is
@@ -71,20 +63,10 @@ constexpr int kCueSolid = 2;
 
 // ---------------------------------------------------------------- tab stops
 
-bool VxFocusRing::IsTabStopKind(const char* name) {
-    static const char* const kinds[] = {"button", "imgbtn", "dlgbtn", "dlgbtnEx2", "skinbtn",
-                                        "link",   "check",  "radio",  "listwnd"};
-    for (const char* kind : kinds) {
-        if (std::strcmp(name, kind) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool VxFocusRing::WantsFocus(const CVxWindow* element) {
     if (element->GetTabStop() >= 0)
         return element->GetTabStop() != 0;
-    return IsTabStopKind(element->GetElementName());
+    return element->IsTabStopKind();
 }
 
 bool VxFocusRing::IsShown(const CVxWindow* element) const {
@@ -104,13 +86,12 @@ bool VxFocusRing::IsTabStop(const CVxWindow* element) const {
 void VxFocusRing::CollectStops(const CVxDialog* container, std::vector<Stop>& stops) const {
     if (!container)
         return;
-    const HWND host = m_site.SiteWindow();
     for (size_t i = 0; i < container->ChildCount(); ++i) {
         const CVxWindow* child = container->ChildAt(i);
         if (!child->IsVisible())
             continue;
-        if (IsRealWindowKind(child)) {
-            HWND window = ::GetDlgItem(host, static_cast<int>(child->GetId()));
+        if (child->HostsRealWindow()) {
+            HWND window = child->RealWindow();
             if (window && FocusValid(Stop{0, window}))
                 stops.push_back(Stop{0, window});
             continue;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxDialog;
 class CVxWindow;
@@ -26,8 +26,6 @@ public:
 
     VxFocusRing(IVxMouseSite& site, const VxLayout& layout) : m_site(site), m_layout(layout) {}
 
-    // Kinds that are tab stops unless they say `tabstop="0"`.
-    static bool IsTabStopKind(const char* name);
     // The element is shown to the user: visible and inside the client area
     // (a panel that lies beyond the window's edge is not).
     bool IsShown(const CVxWindow* element) const;

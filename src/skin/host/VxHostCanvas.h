@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/render/CVxBitmap.h"
 
 class VxHostCanvas {

@@ -1,24 +1,15 @@
 #include "skin/host/VxMouseRouter.h"
 
-#include <cstring>
 #include <string>
 
 #include "skin/controls/VxMouseParams.h"
 #include "skin/element/CVxWindow.h"
 #include "skin/element/VxHandleRegistry.h"
-#include "skin/element/VxNotify.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxNotify.h"
+#include "skin/core/VxState.h"
 #include "skin/host/IVxMouseSite.h"
 
 namespace {
-
-bool NameIn(const char* name, const char* const* list, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(name, list[i]) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool IsBorderCode(LRESULT code) {
     return code >= HTLEFT && code <= HTBOTTOMRIGHT;
@@ -26,17 +17,10 @@ bool IsBorderCode(LRESULT code) {
 
 }  // namespace
 
-bool VxMouseRouter::IsClickableKind(const char* name) {
-    static const char* const kinds[] = {"button", "imgbtn",   "dlgbtn",      "dlgbtnEx2", "tabctrl",
-                                        "link",   "skinbtn",  "imgbtnsized", "check",     "radio",
-                                        "slider", "imgradio", "listwnd"};
-    return NameIn(name, kinds, sizeof(kinds) / sizeof(kinds[0]));
-}
-
-bool VxMouseRouter::IsDoubleClickKind(const char* name) {
-    static const char* const kinds[] = {"button",  "imgbtn",      "dlgbtn", "tabctrl", "link",
-                                        "skinbtn", "imgbtnsized", "slider", "check",   "listwnd"};
-    return NameIn(name, kinds, sizeof(kinds) / sizeof(kinds[0]));
+bool VxMouseRouter::PressGoesToElement(const CVxWindow* element, bool bDoubleClick) {
+    if (element->AcceptsHeaderPress())
+        return true;
+    return bDoubleClick ? element->TakesHeaderDoubleClick() : element->TakesHeaderPress();
 }
 
 void VxMouseRouter::Forget() {
@@ -111,10 +95,7 @@ void VxMouseRouter::OnMouseMove(WPARAM wParam, LPARAM lParam) {
 }
 
 bool VxMouseRouter::HeaderTakesPress(CVxWindow* element, bool bDoubleClick) const {
-    if (!m_site.SiteIsInHeader(element) || element->AcceptsHeaderPress())
-        return false;
-    const char* name = element->GetElementName();
-    return bDoubleClick ? !IsDoubleClickKind(name) : !IsClickableKind(name);
+    return m_site.SiteIsInHeader(element) && !PressGoesToElement(element, bDoubleClick);
 }
 
 void VxMouseRouter::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
@@ -294,9 +275,8 @@ void VxMouseRouter::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
 bool VxMouseRouter::OnSetCursor() {
     CVxWindow* hovered = ResolveHandle(m_nHovered);
     if (hovered) {
-        const char* name = hovered->GetElementName();
         // Hosted real windows show their own cursor.
-        if (std::strcmp(name, "realwnd") == 0 || std::strcmp(name, "realwnd2") == 0)
+        if (hovered->HostsRealWindow())
             return false;
         if (!hovered->IsDisabled())
             hovered->OnSetCursor();

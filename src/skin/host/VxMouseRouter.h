@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 
 class CVxWindow;
 class IVxMouseSite;
@@ -42,10 +42,10 @@ public:
     // Before an element is disabled: it can no longer be hovered.
     void Unhover(CVxWindow* element);
 
-    // Element kinds that take presses in the header instead of dragging it,
-    // and the shorter list for double clicks.
-    static bool IsClickableKind(const char* name);
-    static bool IsDoubleClickKind(const char* name);
+    // Inside the header, whether a press (or a double click) goes to the
+    // element instead of dragging (or maximising) the window: the kind
+    // says, or the element's `headacceptlbtndownmsg`.
+    static bool PressGoesToElement(const CVxWindow* element, bool bDoubleClick);
 
 private:
     void SetHovered(CVxWindow* element);

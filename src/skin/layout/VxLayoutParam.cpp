@@ -1,7 +1,7 @@
 #include "skin/layout/VxLayoutParam.h"
 
 #include "base/StringConv.h"
-#include "skin/element/IVxWindow.h"
+#include "skin/core/IVxWindow.h"
 
 namespace VxWin {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "skin/element/CVxObject.h"
+#include "skin/core/CVxObject.h"
 
 namespace VxWin {
 

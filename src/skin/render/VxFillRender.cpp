@@ -9,7 +9,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 
 namespace VxFillRender {
 
@@ -22,7 +22,7 @@ void FillSolid(HDC hdc, const RECT& rc, COLORREF cr) {
 
 void FillAlpha(HDC hdc, const RECT& rc, COLORREF cr, BYTE alpha) {
     // The image pool owns the process's GDI+ session.
-    if (!VxPngPool::Instance().IsGdiplusStarted())
+    if (!VxImageCache::Instance().IsGdiplusStarted())
         return;
     Gdiplus::Graphics graphics(hdc);
     Gdiplus::SolidBrush brush(Gdiplus::Color(alpha, GetRValue(cr), GetGValue(cr), GetBValue(cr)));

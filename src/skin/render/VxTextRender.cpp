@@ -13,7 +13,7 @@ using std::min;
 #include "base/SystemLibrary.h"
 #include "base/UniqueAny.h"
 #include "skin/render/VxDcScope.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ HDC MeasureDc() {
 
 bool GdiplusReady() {
     // The image pool owns the process's GDI+ session.
-    return VxPngPool::Instance().IsGdiplusStarted();
+    return VxImageCache::Instance().IsGdiplusStarted();
 }
 
 }  // namespace

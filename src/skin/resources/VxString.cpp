@@ -4,7 +4,6 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
-#include "skin/resources/VxResourceLoader.h"
 #include "skin/resources/VxXmlText.h"
 
 namespace {
@@ -40,23 +39,12 @@ void VxString::Clear() {
 
 bool VxString::LoadStrings(UINT id) {
     Clear();
-    std::vector<std::string> documents;
-    VxResourceLoader::Instance().LoadAllResources(L"xml", id, documents);
-    return LoadDocuments(documents);
+    return LoadDocuments(VxXmlResources(id));
 }
 
 bool VxString::LoadDocuments(const std::vector<std::string>& documents) {
-    bool anyRead = false;
-    for (const std::string& document : documents) {
-        TiXmlDocument xml;
-        VxParseXml(xml, document);
-        if (xml.Error())
-            continue;
-        const TiXmlElement* root = xml.RootElement();
-        if (!root || std::string_view(root->Value()) != "string")
-            continue;
-        anyRead = true;
-        for (const TiXmlElement* s = root->FirstChildElement("s"); s;
+    return VxReadXmlDocuments(documents, "string", [this](const TiXmlElement& root) {
+        for (const TiXmlElement* s = root.FirstChildElement("s"); s;
              s = s->NextSiblingElement("s")) {
             const char* idText = s->Attribute("id");
             if (!idText)
@@ -67,8 +55,7 @@ bool VxString::LoadDocuments(const std::vector<std::string>& documents) {
             const char* text = s->GetText();
             m_strings.emplace(id, text ? torva::Utf8ToWide(text) : std::wstring());
         }
-    }
-    return anyRead;
+    });
 }
 
 const wchar_t* VxString::GetString(int id) const {

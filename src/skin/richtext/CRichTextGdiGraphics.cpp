@@ -1,6 +1,6 @@
 #include "skin/richtext/CRichTextGdiGraphics.h"
 
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 CRichTextGdiGraphics::CRichTextGdiGraphics(HDC hdc) : m_hDc(hdc), m_nSaved(::SaveDC(hdc)) {
     ::SetBkMode(m_hDc, TRANSPARENT);

@@ -9,7 +9,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 namespace {
 Gdiplus::Color ToColor(COLORREF color, BYTE alpha) {

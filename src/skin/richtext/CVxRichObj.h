@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "skin/element/CVxObject.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/CVxObject.h"
+#include "skin/core/VxAttrValue.h"
 
 class IRichTextGraphics;
 class VxRichFlow;

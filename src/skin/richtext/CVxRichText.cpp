@@ -6,8 +6,8 @@
 
 #include <tinyxml.h>
 
-#include "skin/element/VxNotify.h"
-#include "skin/host/VxGdiScope.h"
+#include "skin/core/VxNotify.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/resources/VxFontPool.h"
 #include "skin/richtext/VxGdiRichMeasure.h"
 #include "skin/style/VxStyle.h"

@@ -20,6 +20,7 @@ public:
     ~CVxRichText() override;
 
     const char* GetElementName() const override { return "richtext"; }
+    VxAccRole AccRole() const override { return VxAccRole::StaticText; }
     // Keeps a copy of the element with all its children as the markup.
     bool Load(const TiXmlElement* element) override;
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;

@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/richtext/CRichTextGdiGraphics.h"
 #include "skin/richtext/CRichTextGdiPlusGraphics.h"
 #include "skin/richtext/CVxRichBreakObj.h"

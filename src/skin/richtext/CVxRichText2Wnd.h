@@ -22,6 +22,7 @@ public:
     ~CVxRichText2Wnd() override;
 
     const char* GetElementName() const override { return "richtext2"; }
+    VxAccRole AccRole() const override { return VxAccRole::StaticText; }
     bool Load(const TiXmlElement* element) override;
     HRESULT SetAttribute(std::string_view name, std::string_view value, bool bLoading) override;
     bool ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -1,14 +1,14 @@
 #include "skin/richtext/CVxRichTextEx.h"
 
 #include "skin/render/VxImageRender.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 
 void CVxRichTextEx::PaintImages(HDC hdc, const std::vector<VxRichImage>& images) {
     for (const VxRichImage& image : images) {
         auto found = m_images.find(image.nSrc);
         if (found == m_images.end()) {
             CVxBitmap bitmap;
-            if (Gdiplus::Image* picture = VxPngPool::Instance().GetPngImage(image.nSrc)) {
+            if (Gdiplus::Image* picture = VxImageCache::Instance().GetPngImage(image.nSrc)) {
                 VxImageRender::RenderWholeImage(*picture, bitmap);
             }
             found = m_images.emplace(image.nSrc, std::move(bitmap)).first;

@@ -9,9 +9,9 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/resources/VxFontPool.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 
 HFONT VxGdiRichMeasure::Font(WORD fontCode) const {
     return VxFontPool::Instance().GetFont(fontCode, m_bScaleFonts);
@@ -44,7 +44,7 @@ int VxGdiRichMeasure::Fit(WORD fontCode, std::wstring_view text, int maxWidth) {
 }
 
 SIZE VxGdiRichMeasure::ImageSize(UINT id) {
-    Gdiplus::Image* image = VxPngPool::Instance().GetPngImage(id);
+    Gdiplus::Image* image = VxImageCache::Instance().GetPngImage(id);
     if (image == nullptr)
         return SIZE{0, 0};
     return SIZE{static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};

@@ -1,6 +1,6 @@
 #pragma once
 // Rich-text measuring on a device context with the font pool's fonts and
-// the PNG pool's images.
+// the image cache's pictures.
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "skin/richtext/IVxRichMeasure.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 class TiXmlElement;
 class TiXmlNode;

@@ -1,9 +1,9 @@
 #include "skin/skins/CVxImageSkin.h"
 
-#include "skin/host/VxGdiScope.h"
-#include "skin/skins/VxBmpPool.h"
+#include "skin/render/VxGdiScope.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/skins/VxSkinPieces.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxImageSkin::SetAttribute(std::string_view name, std::string_view value, bool bLoading) {
     if (name == "src") {
@@ -32,7 +32,7 @@ HRESULT CVxImageSkin::SetAttribute(std::string_view name, std::string_view value
 
 bool CVxImageSkin::Prepare() {
     if (m_hBitmap == nullptr) {
-        m_hBitmap = VxBmpPool::Instance().GetBitmap(static_cast<UINT>(m_nSrc));
+        m_hBitmap = VxImageCache::Instance().GetBitmap(static_cast<UINT>(m_nSrc));
         BITMAP info{};
         if (m_hBitmap != nullptr && ::GetObjectW(m_hBitmap, sizeof(info), &info) != 0) {
             m_size = SIZE{info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};

@@ -36,6 +36,6 @@ private:
     int m_nSubWidth = 0;
     int m_nStretchX = 0;
     int m_nStretchY = 0;
-    HBITMAP m_hBitmap = nullptr;  // owned by the bitmap pool
+    HBITMAP m_hBitmap = nullptr;  // owned by the image cache
     SIZE m_size = {0, 0};
 };

@@ -1,6 +1,6 @@
 #include "skin/skins/CVxJpgSkin.h"
 
-#include "skin/skins/VxJpgPool.h"
+#include "skin/resources/VxImageCache.h"
 
 HRESULT CVxJpgSkin::SetAttribute(std::string_view name, std::string_view value, bool bLoading) {
     static const char* const kNames[] = {"src", "subwidth",    "left",
@@ -13,7 +13,7 @@ HRESULT CVxJpgSkin::SetAttribute(std::string_view name, std::string_view value, 
 }
 
 Gdiplus::Image* CVxJpgSkin::FetchImage() {
-    return VxJpgPool::Instance().GetJpgImage(static_cast<UINT>(GetSrc()));
+    return VxImageCache::Instance().GetJpgImage(static_cast<UINT>(GetSrc()));
 }
 
 Gdiplus::Image* CVxJpgSkin::FetchDpiImage(float*) {

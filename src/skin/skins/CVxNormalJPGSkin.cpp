@@ -1,7 +1,7 @@
 #include "skin/skins/CVxNormalJPGSkin.h"
 
-#include "skin/skins/VxJpgPool.h"
+#include "skin/resources/VxImageCache.h"
 
 Gdiplus::Image* CVxNormalJPGSkin::FetchResourceImage() {
-    return VxJpgPool::Instance().GetJpgImage(static_cast<UINT>(GetSrc()));
+    return VxImageCache::Instance().GetJpgImage(static_cast<UINT>(GetSrc()));
 }

@@ -10,8 +10,8 @@ using std::min;
 
 #include "base/ModulePath.h"
 #include "base/StringConv.h"
-#include "skin/resources/VxPngPool.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/resources/VxImageCache.h"
+#include "skin/core/VxAttrValue.h"
 
 namespace {
 std::wstring& SkinFolder() {
@@ -58,7 +58,7 @@ Gdiplus::Image* CVxNormalPngSkin::FetchImage() {
 }
 
 Gdiplus::Image* CVxNormalPngSkin::FetchResourceImage() {
-    return VxPngPool::Instance().GetPngImage(static_cast<UINT>(GetSrc()));
+    return VxImageCache::Instance().GetPngImage(static_cast<UINT>(GetSrc()));
 }
 
 Gdiplus::Image* CVxNormalPngSkin::FetchDpiImage(float*) {

@@ -12,9 +12,9 @@ using std::min;
 
 #include "skin/render/VxImageRender.h"
 #include "skin/resources/VxDpiSettings.h"
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxScaleMath.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 namespace {
 
@@ -73,11 +73,11 @@ HRESULT CVxPngSkin::SetAttribute(std::string_view name, std::string_view value, 
 }
 
 Gdiplus::Image* CVxPngSkin::FetchImage() {
-    return VxPngPool::Instance().GetPngImage(static_cast<UINT>(m_nSrc));
+    return VxImageCache::Instance().GetPngImage(static_cast<UINT>(m_nSrc));
 }
 
 Gdiplus::Image* CVxPngSkin::FetchDpiImage(float* scale) {
-    return VxPngPool::Instance().GetDpiImage(static_cast<UINT>(m_nSrc), scale);
+    return VxImageCache::Instance().GetDpiImage(static_cast<UINT>(m_nSrc), scale);
 }
 
 bool CVxPngSkin::Prepare() {

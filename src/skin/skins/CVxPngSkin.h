@@ -73,7 +73,7 @@ private:
                      BYTE alpha);
 
     bool m_bLoaded = false;
-    Gdiplus::Image* m_pImage = nullptr;  // owned by the PNG pool
+    Gdiplus::Image* m_pImage = nullptr;  // owned by the image cache
     Gdiplus::Image* m_pDpiImage = nullptr;
     float m_fDpiScale = 1.0f;
     int m_nSrc = 0;

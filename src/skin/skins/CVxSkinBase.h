@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "skin/element/CVxObject.h"
+#include "skin/core/CVxObject.h"
 
 namespace Gdiplus {
 class Graphics;

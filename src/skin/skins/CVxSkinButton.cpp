@@ -1,9 +1,9 @@
 #include "skin/skins/CVxSkinButton.h"
 
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/render/VxFillRender.h"
 #include "skin/render/VxGradientRender.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxSkinButton::SetAttribute(std::string_view name, std::string_view value, bool bLoading) {
     struct Field {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "skin/host/VxGdiScope.h"
+#include "skin/render/VxGdiScope.h"
 #include "skin/render/VxFillRender.h"
 #include "skin/render/VxGradientRender.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxSkinGradation::SetAttribute(std::string_view name, std::string_view value,
                                        bool bLoading) {

@@ -1,7 +1,7 @@
 #include "skin/skins/CVxSkinImgFrame.h"
 
 #include "skin/render/VxFillRender.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxSkinImgFrame::SetAttribute(std::string_view name, std::string_view value,
                                       bool bLoading) {

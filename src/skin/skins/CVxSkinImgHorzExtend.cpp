@@ -1,7 +1,7 @@
 #include "skin/skins/CVxSkinImgHorzExtend.h"
 
-#include "skin/element/VxState.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxState.h"
+#include "skin/core/VxAttrValue.h"
 
 HRESULT CVxSkinImgHorzExtend::SetAttribute(std::string_view name, std::string_view value,
                                            bool bLoading) {

@@ -5,8 +5,7 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
-#include "skin/resources/VxPngPool.h"
-#include "skin/resources/VxResourceLoader.h"
+#include "skin/resources/VxImageCache.h"
 #include "skin/resources/VxXmlText.h"
 #include "skin/skins/CVxImageSkin.h"
 #include "skin/skins/CVxJpgSkin.h"
@@ -46,9 +45,9 @@ const Kind kKinds[] = {
 }  // namespace
 
 VxSkinTable& VxSkinTable::Instance() {
-    // The PNG pool (and with it GDI+) comes first so that it goes last at
+    // The image cache (and with it GDI+) comes first so that it goes last at
     // exit: skins hold GDI+ pictures of their own that must go before it.
-    VxPngPool::Instance();
+    VxImageCache::Instance();
     static VxSkinTable table;
     return table;
 }
@@ -68,30 +67,17 @@ void VxSkinTable::Clear() {
 }
 
 bool VxSkinTable::LoadFromResources() {
-    std::vector<std::string> documents;
-    VxResourceLoader::Instance().LoadAllResources(L"xml", kSkinXmlId, documents);
-    return LoadDocuments(documents);
+    return LoadDocuments(VxXmlResources(kSkinXmlId));
 }
 
 bool VxSkinTable::LoadDocuments(const std::vector<std::string>& documents) {
     Clear();
-    bool parsed = false;
-    for (const std::string& document : documents) {
-        if (LoadDocument(document))
-            parsed = true;
-    }
-    return parsed;
+    return VxReadXmlDocuments(documents, "skins",
+                              [this](const TiXmlElement& root) { LoadSkins(root); });
 }
 
-bool VxSkinTable::LoadDocument(const std::string& document) {
-    TiXmlDocument xml;
-    VxParseXml(xml, document);
-    if (xml.Error())
-        return false;
-    const TiXmlElement* root = xml.RootElement();
-    if (root == nullptr || std::strcmp(root->Value(), "skins") != 0)
-        return false;
-    for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+void VxSkinTable::LoadSkins(const TiXmlElement& root) {
+    for (const TiXmlElement* child = root.FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         const char* name = child->Attribute("name");
         if (name == nullptr || m_skins.count(name) != 0)
@@ -102,7 +88,6 @@ bool VxSkinTable::LoadDocument(const std::string& document) {
         skin->Load(child);
         m_skins.emplace(name, std::move(skin));
     }
-    return true;
 }
 
 CVxSkinBase* VxSkinTable::FindSkin(std::string_view name) const {

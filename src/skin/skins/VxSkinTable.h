@@ -11,6 +11,8 @@
 
 #include "skin/skins/CVxSkinBase.h"
 
+class TiXmlElement;
+
 class VxSkinTable {
 public:
     // Resource id of the skin XML.
@@ -45,7 +47,8 @@ public:
     static std::unique_ptr<CVxSkinBase> CreateSkin(const char* elementName);
 
 private:
-    bool LoadDocument(const std::string& document);
+    // The skins of one document's root, names already in the table skipped.
+    void LoadSkins(const TiXmlElement& root);
 
     std::unordered_map<std::string, std::unique_ptr<CVxSkinBase>> m_skins;
 };

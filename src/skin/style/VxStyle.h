@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "skin/element/CVxObject.h"
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/CVxObject.h"
+#include "skin/core/VxAttrValue.h"
 
 class VxStyle : public CVxObject {
 public:

@@ -4,7 +4,6 @@
 #include <tinyxml.h>
 
 #include "base/StringConv.h"
-#include "skin/resources/VxResourceLoader.h"
 #include "skin/resources/VxXmlText.h"
 
 namespace {
@@ -43,23 +42,12 @@ void VxStyleTable::Clear() {
 
 bool VxStyleTable::LoadStyles(UINT id) {
     Clear();
-    std::vector<std::string> documents;
-    VxResourceLoader::Instance().LoadAllResources(L"xml", id, documents);
-    return LoadDocuments(documents);
+    return LoadDocuments(VxXmlResources(id));
 }
 
 bool VxStyleTable::LoadDocuments(const std::vector<std::string>& documents) {
-    bool anyRead = false;
-    for (const std::string& document : documents) {
-        TiXmlDocument xml;
-        VxParseXml(xml, document);
-        if (xml.Error())
-            continue;
-        const TiXmlElement* root = xml.RootElement();
-        if (!root || std::string_view(root->Value()) != "style")
-            continue;
-        anyRead = true;
-        for (const TiXmlElement* element = root->FirstChildElement("class"); element;
+    return VxReadXmlDocuments(documents, "style", [this](const TiXmlElement& root) {
+        for (const TiXmlElement* element = root.FirstChildElement("class"); element;
              element = element->NextSiblingElement("class")) {
             const char* name = element->Attribute("name");
             if (!name || !*name)
@@ -69,8 +57,7 @@ bool VxStyleTable::LoadDocuments(const std::vector<std::string>& documents) {
                 continue;  // the first definition of a name wins
             it->second.Load(element);
         }
-    }
-    return anyRead;
+    });
 }
 
 const VxStyle& VxStyleTable::GetDefaultStyle() const {

@@ -1,4 +1,4 @@
 #pragma once
-// The stream interface named by the PNG pool's header; nothing implements it here.
+// The stream interface named by the image cache's header; nothing implements it here.
 #include <windows.h>
 struct IStream;

@@ -1,6 +1,8 @@
 // Bodies of the shim's conversions: strict enough UTF-8 for fuzzing.
 #include <windows.h>
 
+#include <vector>
+
 int MultiByteToWideChar(UINT codePage, DWORD, const char* text, int length, wchar_t* out,
                         int outLength) {
     if (length < 0)
@@ -55,4 +57,16 @@ int WideCharToMultiByte(UINT codePage, DWORD, const wchar_t* text, int length, c
         }
     }
     return (out && count > outLength) ? 0 : count;
+}
+
+int _vsnwprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list args) {
+    // The C library's vswprintf always terminates and fails when the text and
+    // its terminator do not fit: format into one place more, then copy.
+    std::vector<wchar_t> text(count + 1);
+    const int length = std::vswprintf(text.data(), text.size(), format, args);
+    if (length < 0 || static_cast<size_t>(length) > count)
+        return -1;
+    std::wmemcpy(buffer, text.data(),
+                 static_cast<size_t>(length) + (static_cast<size_t>(length) < count ? 1 : 0));
+    return length;
 }

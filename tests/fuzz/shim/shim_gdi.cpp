@@ -236,6 +236,12 @@ HWND GetDlgItem(HWND, int) {
 BOOL IsWindowVisible(HWND) {
     return FALSE;
 }
+LONG_PTR GetWindowLongPtrW(HWND, int) {
+    return 0;
+}
+int MapWindowPoints(HWND, HWND, POINT*, UINT) {
+    return 0;
+}
 DWORD GetFileAttributesW(LPCWSTR) {
     return INVALID_FILE_ATTRIBUTES;
 }

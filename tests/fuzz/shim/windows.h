@@ -3,6 +3,7 @@
 // use, for building them natively on Linux under libFuzzer. Not a Windows
 // header: only what the fuzzed files need, with plain portable bodies.
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -439,9 +440,21 @@ HWND GetDlgItem(HWND hwnd, int id);
 DWORD GetFileAttributesW(LPCWSTR path);
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, int fallback, LPCWSTR path);
 BOOL IsWindowVisible(HWND hwnd);
+LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x, y, cx, cy;
+    UINT flags;
+};
 
 // UTF-8 (and the "ANSI" page, read as Latin-1) to wchar_t and back.
 int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* out,
                         int outLength);
 int WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* text, int length, char* out,
                         int outLength, const char* defaultChar, BOOL* usedDefault);
+
+// The system C library's wide formatter: at most count characters, no
+// terminator when the text fills them, -1 when it does not fit.
+int _vsnwprintf(wchar_t* buffer, size_t count, const wchar_t* format, va_list args);

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the small test pictures (PNG and BMP) of the skin tests (blocks of plain colours,
+"""Writes the small test pictures (PNG, BMP and JPEG) of the skin tests (blocks of plain colours,
 so that every drawn piece can be told apart by its colour)."""
 
 import os
@@ -67,6 +67,9 @@ def main():
     grey = Image.new("L", (4, 2))
     grey.putdata([0, 60, 128, 255, 255, 128, 60, 0])
     grey.save(os.path.join(here, "grey.png"))
+    # A JPEG resource for the image cache: left half red, right half blue, in
+    # blocks of 8 pixels so that the compression keeps each block's colour.
+    blocks([8, 8], 8, [RED, BLUE]).convert("RGB").save(os.path.join(here, "plain.jpg"), quality=95)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "skin/style/VxAttrValue.h"
+#include "skin/core/VxAttrValue.h"
 
 #include "base/StringConv.h"
 

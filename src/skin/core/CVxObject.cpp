@@ -1,4 +1,4 @@
-#include "skin/element/CVxObject.h"
+#include "skin/core/CVxObject.h"
 
 #include <tinyxml.h>
 

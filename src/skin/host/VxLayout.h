@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "skin/element/CVxDialog.h"
-#include "skin/element/VxHandle.h"
+#include "skin/core/VxHandle.h"
 #include "skin/layout/VxLayerInfo.h"
 
 class IVxControlCreator;

@@ -1,4 +1,4 @@
-#include "skin/resources/VxPngPool.h"
+#include "skin/resources/VxImageCache.h"
 
 #include <mutex>
 #include <algorithm>
@@ -20,46 +20,48 @@ namespace {
 // comes near this.
 constexpr unsigned long long kMaxFilePixels = 4096ull * 4096ull;
 
-std::unique_ptr<VxPngPool>& Slot() {
-    static std::unique_ptr<VxPngPool> pool;
-    return pool;
+std::unique_ptr<VxImageCache>& Slot() {
+    static std::unique_ptr<VxImageCache> cache;
+    return cache;
 }
 // Guards the slot: two threads asking first at once would each make one, and
 // one of them would go on with a destroyed object.
 std::mutex g_slotMutex;
 }  // namespace
 
-VxPngPool::VxPngPool() {
+VxImageCache::VxImageCache() {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&m_uGdiplusToken, &input, nullptr) != Gdiplus::Ok)
         m_uGdiplusToken = 0;
 }
 
-VxPngPool::~VxPngPool() {
+VxImageCache::~VxImageCache() {
     if (m_warmUp.joinable())
         m_warmUp.join();
     m_images.clear();
+    m_jpgImages.clear();
+    m_bitmaps.clear();
     if (m_uGdiplusToken)
         Gdiplus::GdiplusShutdown(m_uGdiplusToken);
 }
 
-VxPngPool& VxPngPool::Instance() {
+VxImageCache& VxImageCache::Instance() {
     std::lock_guard<std::mutex> lock(g_slotMutex);
     auto& slot = Slot();
     if (!slot)
-        slot = std::make_unique<VxPngPool>();
+        slot = std::make_unique<VxImageCache>();
     return *slot;
 }
 
-void VxPngPool::SetInstance(std::unique_ptr<VxPngPool> pool) {
+void VxImageCache::SetInstance(std::unique_ptr<VxImageCache> cache) {
     std::lock_guard<std::mutex> lock(g_slotMutex);
-    // The old pool's images go before a new GDI+ session starts.
+    // The old cache's images go before a new GDI+ session starts.
     Slot().reset();
-    Slot() = std::move(pool);
+    Slot() = std::move(cache);
 }
 
-VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& decoder,
-                                     bool bPngOnly) {
+VxImageCache::Decoded VxImageCache::Decode(const std::string& bytes, VxWicPngDecoder& decoder,
+                                           bool bPngOnly) {
     Decoded decoded;
     if (bytes.empty())
         return decoded;
@@ -103,7 +105,7 @@ VxPngPool::Decoded VxPngPool::Decode(const std::string& bytes, VxWicPngDecoder& 
     return decoded;
 }
 
-Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
+Gdiplus::Image* VxImageCache::GetPngImage(UINT id) {
     if (!m_uGdiplusToken)
         return nullptr;
     Entry& entry = m_images[id];
@@ -116,7 +118,7 @@ Gdiplus::Image* VxPngPool::GetPngImage(UINT id) {
     return entry.png.image.get();
 }
 
-Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
+Gdiplus::Image* VxImageCache::GetDpiImage(UINT id, float* scale) {
     if (!m_uGdiplusToken)
         return nullptr;
     Entry& entry = m_images[id];
@@ -135,7 +137,33 @@ Gdiplus::Image* VxPngPool::GetDpiImage(UINT id, float* scale) {
     return entry.dpi.image.get();
 }
 
-void VxPngPool::WarmUpCodecs() {
+Gdiplus::Image* VxImageCache::GetJpgImage(UINT id) {
+    if (!m_uGdiplusToken)
+        return nullptr;
+    auto found = m_jpgImages.find(id);
+    if (found == m_jpgImages.end()) {
+        std::string bytes;
+        Decoded decoded;
+        // The PNG decoder refuses a JPEG at its signature; GDI+ reads it.
+        if (VxResourceLoader::Instance().LoadResourceData(L"jpg", id, bytes))
+            decoded = Decode(bytes, m_decoder);
+        found = m_jpgImages.emplace(id, std::move(decoded)).first;
+    }
+    return found->second.image.get();
+}
+
+HBITMAP VxImageCache::GetBitmap(UINT id) {
+    auto found = m_bitmaps.find(id);
+    if (found == m_bitmaps.end()) {
+        HANDLE loaded = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id & 0xFFFF),
+                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        // A missing bitmap is remembered as empty and not looked for again.
+        found = m_bitmaps.emplace(id, torva::unique_hgdiobj(static_cast<HGDIOBJ>(loaded))).first;
+    }
+    return static_cast<HBITMAP>(found->second.get());
+}
+
+void VxImageCache::WarmUpCodecs() {
     if (!m_uGdiplusToken || m_warmUp.joinable())
         return;
     const UINT id = VxResourceLoader::Instance().FirstResourceId(L"png");

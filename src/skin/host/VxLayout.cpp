@@ -1,13 +1,12 @@
-#include "skin/layout/VxLayout.h"
+#include "skin/host/VxLayout.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "base/StringConv.h"
-#include "skin/element/VxState.h"
+#include "skin/core/VxState.h"
 #include "skin/layout/VxWindowLayout.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxResourceLoader.h"
@@ -62,11 +61,8 @@ std::unique_ptr<CVxDialog> VxLayout::LoadSection(const TiXmlElement* section,
 bool VxLayout::Load(std::string_view document, IVxControlCreator* creator) {
     Clear();
     TiXmlDocument xml;
-    VxParseXml(xml, document);
-    if (xml.Error())
-        return false;
-    const TiXmlElement* root = xml.RootElement();
-    if (root == nullptr || std::strcmp(root->Value(), "layer") != 0)
+    const TiXmlElement* root = VxXmlRoot(xml, document, "layer");
+    if (root == nullptr)
         return false;
 
     m_layer.Read(root, [](int v) { return VxDpiSettings::Instance().ScaleIfEnabled(v); });

@@ -1,6 +1,8 @@
 #pragma once
-// Process-wide cache of the decoded PNG skin images, embedded ("png"
-// resources) and DPI-specific (files found by VxDpiSettings::FindScaledImage).
+// The one process-wide cache of the skins' decoded pictures: embedded PNG
+// ("png" resources) and JPEG ("jpg") images, DPI-specific PNG files (found by
+// VxDpiSettings::FindScaledImage) and bitmap resources. Each is decoded once
+// on first use and kept, a missing one remembered as missing.
 
 #include <objidl.h>
 #include <windows.h>
@@ -11,36 +13,42 @@
 #include <thread>
 
 #include "base/ComPtr.h"
+#include "base/UniqueAny.h"
 #include "skin/resources/VxWicPngDecoder.h"
 
 namespace Gdiplus {
 class Image;
 }
 
-class VxPngPool {
+class VxImageCache {
 public:
     // Starts GDI+ (version 1); the destructor deletes the images and shuts it down.
-    VxPngPool();
-    ~VxPngPool();
-    VxPngPool(const VxPngPool&) = delete;
-    VxPngPool& operator=(const VxPngPool&) = delete;
+    VxImageCache();
+    ~VxImageCache();
+    VxImageCache(const VxImageCache&) = delete;
+    VxImageCache& operator=(const VxImageCache&) = delete;
 
-    static VxPngPool& Instance();
-    // Replaces the process-wide pool (tests); null makes the next Instance() a fresh one.
-    static void SetInstance(std::unique_ptr<VxPngPool> pool);
+    static VxImageCache& Instance();
+    // Replaces the process-wide cache (tests); null makes the next Instance() a fresh one.
+    static void SetInstance(std::unique_ptr<VxImageCache> cache);
 
     // Image of "png" resource `id` (looked up by its low 16 bits); null when
-    // missing or undecodable. The pool keeps it.
+    // missing or undecodable. The cache keeps it.
     Gdiplus::Image* GetPngImage(UINT id);
     // DPI-specific image of `id` and the scale it was drawn for; null when
     // there is none (the caller then draws the embedded image at 1.0).
     Gdiplus::Image* GetDpiImage(UINT id, float* scale);
+    // Image of "jpg" resource `id`; null when missing or undecodable.
+    Gdiplus::Image* GetJpgImage(UINT id);
+    // Bitmap resource `id` of the executable (low 16 bits) as a DIB section;
+    // null when there is none. The cache owns it.
+    HBITMAP GetBitmap(UINT id);
 
     bool IsGdiplusStarted() const { return m_uGdiplusToken != 0; }
 
     // Loads the image codecs on a background thread by decoding one embedded
     // picture with a decoder of its own (and dropping it), so that the first
-    // paint does not wait for them. Once per pool; the destructor waits for it.
+    // paint does not wait for them. Once per cache; the destructor waits for it.
     void WarmUpCodecs();
 
 private:
@@ -67,5 +75,7 @@ private:
     ULONG_PTR m_uGdiplusToken = 0;
     VxWicPngDecoder m_decoder;
     std::map<UINT, Entry> m_images;
-    std::thread m_warmUp;  // touches no member: the pool's state stays on its thread
+    std::map<UINT, Decoded> m_jpgImages;
+    std::map<UINT, torva::unique_hgdiobj> m_bitmaps;
+    std::thread m_warmUp;  // touches no member: the cache's state stays on its thread
 };
