@@ -12,7 +12,8 @@ Configurations come from <configs>/<cid>.xml or are installed by tests:
 Modes: ok, 404, 500, empty (200 with no body), truncate[:N] (drop the last N
 Base64 characters, default 4), tamper[:B] (flip one byte of block B, default
 0), wrongkey (signed with the other variant's key), redirect (302 to the same
-address once), unsigned (the plain XML)."""
+address once), unsigned (the plain XML), hold (the answer waits until the
+company's mode changes, at most a minute, then follows the new mode)."""
 
 import argparse
 import base64
@@ -20,6 +21,7 @@ import json
 import os
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -27,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sign_config  # noqa: E402
 
 BLOCK = 128
+HOLD_SECONDS = 60
 
 
 class State:
@@ -114,6 +117,10 @@ class Handler(BaseHTTPRequestHandler):
         variant = 0 if len(parts) == 2 else 1
         mode = self.state.mode(cid)
         log("  company %s variant %d mode %s" % (cid, variant, mode))
+        deadline = time.monotonic() + HOLD_SECONDS
+        while mode == "hold" and time.monotonic() < deadline:
+            time.sleep(0.05)
+            mode = self.state.mode(cid)
         if mode in ("404", "500"):
             return self.reply(int(mode), b"failure on request")
         if mode == "empty":
