@@ -97,6 +97,8 @@ protected:
     void OnReport(int action, int, int, int) override {
         std::lock_guard<std::mutex> hold(m_lock);
         m_steps.push_back(action);
+        if (action == 100)
+            m_dwFinalReportTick = ::GetTickCount();
     }
     bool Reported(int action) {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -179,6 +181,7 @@ protected:
     std::function<void()> m_prepare;  // the window's worker runs it first
     std::mutex m_lock;
     std::vector<int> m_steps;
+    std::atomic<DWORD> m_dwFinalReportTick{0};  // when the run's final report came
 };
 
 TEST_F(MainWindowInProcessTest, RefusedElevationOffersRetryUntilTheCopyStarts) {
@@ -537,25 +540,28 @@ TEST_F(MainWindowInProcessTest, SessionEndingBeforeTheInstallEndsTheRun) {
     UseIdentity(false);
     m_shell.m_bAdministrator = true;
     std::atomic<LRESULT> answer{-1};
-    std::atomic<DWORD> endSessionMs{0};
+    std::atomic<DWORD> endSessionTick{0};
+    std::atomic<bool> bWindowGone{false};
     std::thread user([&] {
         const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
         if (!main || !gui::WaitFor([&] { return Reported(30); }, 30000))
             return;
         answer = ::SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-        const DWORD start = ::GetTickCount();
+        endSessionTick = ::GetTickCount();
         ::SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-        endSessionMs = ::GetTickCount() - start;
+        bWindowGone = gui::WaitFor([&] { return !::IsWindow(main); }, 10000);
     });
-    const DWORD before = ::GetTickCount();
     RunWindow(L"", 60000);
     user.join();
-    std::printf("the end of the session took %lu ms; the run %lu ms\n",
-                static_cast<unsigned long>(endSessionMs.load()),
-                static_cast<unsigned long>(::GetTickCount() - before));
     EXPECT_EQ(answer.load(), TRUE) << "the window held the session back with nothing to wait for";
-    EXPECT_LT(endSessionMs.load(), 2000u) << "the run did not stop at once";
-    EXPECT_TRUE(Reported(100)) << "the run did not end with its final report";
+    ASSERT_TRUE(Reported(100)) << "the run did not end with its final report";
+    // The download ran on: the run's end is its cancel's doing. (The window's
+    // own going costs Wine's X11 driver seconds without a window manager.)
+    const DWORD runEndMs = m_dwFinalReportTick - endSessionTick;
+    std::printf("the run ended %lu ms after the end of the session\n",
+                static_cast<unsigned long>(runEndMs));
+    EXPECT_LT(runEndMs, 2000u) << "the run did not stop at once";
+    EXPECT_TRUE(bWindowGone.load()) << "the window stayed after the end of the session";
 }
 
 // The session ends while the packets run: the window holds it back with its

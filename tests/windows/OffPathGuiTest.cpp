@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -464,6 +465,18 @@ TEST_P(CloseInEachPhase, TheProcessGoesAndASecondStartInstalls) {
     }
     ServeChannel(options);
     PublishConfig(c.phase == ClosePhase::ConfigurationFetch ? "hold" : "ok");
+    // Only this run's reports: an earlier case may have had the same company id.
+    const size_t earlier = ReportedActions().size();
+    auto reportedNow = [&](int action, DWORD timeoutMs) {
+        return gui::WaitFor(
+            [&] {
+                const std::vector<int> actions = ReportedActions();
+                return std::find(actions.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(earlier, actions.size())),
+                                 actions.end(), action) != actions.end();
+            },
+            timeoutMs);
+    };
     const HWND hwnd = StartAndWait();
     ASSERT_NE(hwnd, nullptr);
 
@@ -478,8 +491,8 @@ TEST_P(CloseInEachPhase, TheProcessGoesAndASecondStartInstalls) {
         gui::ClickAt(hwnd, kInstall.x, kInstall.y);
         ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
     }
-    ASSERT_TRUE(Reported(step.opens, kPhaseWaitMs)) << "the phase never began";
-    ASSERT_FALSE(Reported(step.closes, 0)) << "the phase ended before the window was closed";
+    ASSERT_TRUE(reportedNow(step.opens, kPhaseWaitMs)) << "the phase never began";
+    ASSERT_FALSE(reportedNow(step.closes, 0)) << "the phase ended before the window was closed";
     EndWatch watch;
     if (c.phase == ClosePhase::Offer) {
         gui::ClickAt(hwnd, kDisagree.x, kDisagree.y);
