@@ -493,6 +493,7 @@ TEST_P(CloseInEachPhase, TheProcessGoesAndASecondStartInstalls) {
     }
     ASSERT_TRUE(reportedNow(step.opens, kPhaseWaitMs)) << "the phase never began";
     ASSERT_FALSE(reportedNow(step.closes, 0)) << "the phase ended before the window was closed";
+    const DWORD phaseSeen = ::GetTickCount();
     EndWatch watch;
     if (c.phase == ClosePhase::Offer) {
         gui::ClickAt(hwnd, kDisagree.x, kDisagree.y);
@@ -509,14 +510,29 @@ TEST_P(CloseInEachPhase, TheProcessGoesAndASecondStartInstalls) {
     } else {
         WatchTheEnd(hwnd, watch);
         ASSERT_TRUE(AnswerCloseBox(hwnd, kMessageBoxLeft)) << "no confirm-close box";
+        // What the run waited for ends as the user leaves (step 8, sent as
+        // the run is cancelled), not when it would have ended by itself: the
+        // step that closes the phase comes at once. (The going of the box and
+        // the window takes Wine seconds on top.)
+        const bool bLeft = reportedNow(8, 30000);
+        const DWORD userLeft = ::GetTickCount();
+        const bool bClosed = reportedNow(step.closes, 30000);
+        const DWORD closedAfter = ::GetTickCount() - userLeft;
+        std::printf("%s: the phase ended %lu ms after the user left\n", c.name,
+                    static_cast<unsigned long>(closedAfter));
+        EXPECT_TRUE(bLeft && bClosed) << "the leaving or the phase's end was never reported";
+        EXPECT_LT(closedAfter, kEndBoundMs) << "the run went on waiting after the user left";
     }
     watch.watcher.join();
     ASSERT_NE(watch.dwProcessEnded.load(), 0u) << "the front end lives on without its window";
     // Without a window manager Wine's X11 driver waits for every shown window
     // it unmaps: the bound counts from the main window's destruction.
     const DWORD afterDestroyed = watch.dwProcessEnded - watch.dwDestroyed;
-    std::printf("%s: process ended %lu ms after its window was destroyed\n", c.name,
-                static_cast<unsigned long>(afterDestroyed));
+    std::printf(
+        "%s: window destroyed %lu ms after the phase was seen, process ended %lu ms "
+        "after that\n",
+        c.name, static_cast<unsigned long>(watch.dwDestroyed - phaseSeen),
+        static_cast<unsigned long>(afterDestroyed));
     EXPECT_LT(afterDestroyed, kEndBoundMs);
     EXPECT_EQ(ExitCode(), kExitOk);
 
