@@ -19,6 +19,7 @@
 #include "base/DeploySettings.h"
 #include "base/KSingleInstance.h"
 #include "common/TestEnv.h"
+#include "install/PacketCache.h"
 #include "TestPorts.h"
 
 namespace {
@@ -445,6 +446,10 @@ TEST_P(CloseInEachPhase, TheProcessGoesAndASecondStartInstalls) {
     const CloseCase& c = GetParam();
     constexpr DWORD kPhaseWaitMs = 30000;
     constexpr DWORD kEndBoundMs = 2000;
+    // An earlier test of the same company id may have left its packets in
+    // the cache, which would skip the download: this run downloads.
+    for (int index = 1; index <= 2; ++index)
+        torva::WriteCachedPacketPath(m_nCompanyID, kTryno, index, L"");
     testchannel::PacketOptions options;
     const std::wstring holdFile = m_strScratch + L"\\packet-runs";
     switch (c.phase) {
