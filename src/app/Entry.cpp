@@ -12,13 +12,14 @@
 #include "base/KDumpMgr.h"
 #include "report/KInstallToolReport.h"
 #include "report/ReportMgr.h"
+#include "report/ReportSteps.h"
 #include "skin/VxSkinResources.h"
 #include "windows/ExitCodes.h"
 #include "windows/KDetectorMainDlg.h"
+#include "windows/KSilentRun.h"
 
 namespace {
 
-constexpr int kActionStart = 1;
 constexpr int kDefaultFontHeight = -12;
 constexpr UINT kDefaultFontStringId = 0;
 
@@ -83,7 +84,19 @@ int RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance
     {
         KInstallTool::KInstallToolReport startReport;
         startReport.FillIdentity(identity.nCompanyID, identity.nTrynoID);
-        startReport.Report(kActionStart, 0, 0, 0);
+        startReport.Report(reportstep::kStart, 0, 0, 0);
+    }
+
+    // The firewall permission precedes the first transfer, which is the run's
+    // worker's; made there, it does not hold back the first frame.
+    auto authorize = [&firewall] { firewall.Authorize(); };
+
+    if (identity.bSilent) {
+        // No window: the texts of the tray icon are all a silent run shows.
+        VxSkin::LoadStringTable(instance, IDR_STRINGS_XML);
+        KSilentRun silent(identity.nCompanyID, identity.nTrynoID, commandLine, &singleInstance);
+        silent.SetWorkerPreparation(authorize);
+        return silent.Run();
     }
 
     VxSkin::LoadSkins(instance, IDR_SKINS_XML);
@@ -93,9 +106,7 @@ int RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance
     VxSkin::SetDefaultFont(VxSkin::GetString(kDefaultFontStringId), kDefaultFontHeight);
 
     KDetectorMainDlg window(identity.nCompanyID, identity.nTrynoID, 0, commandLine, &singleInstance);
-    // The firewall permission precedes the first transfer, which is the
-    // worker's; made there, it does not hold back the first frame.
-    window.SetWorkerPreparation([&firewall] { firewall.Authorize(); });
+    window.SetWorkerPreparation(authorize);
     window.DoModal();
     return window.FinishRun();
 }

@@ -25,5 +25,7 @@ constexpr int kNoNodeForDownload = 254;
 constexpr int kMd5MismatchBeforeRun = 305;
 // No usable node for installing.
 constexpr int kNoNodeForInstall = 306;
+// The run was cancelled before every packet was downloaded or run.
+constexpr int kCancelled = 307;
 
 }  // namespace controller

@@ -1,11 +1,12 @@
 #pragma once
-// Messages the install worker posts to the installer window.
+// Messages of the install run's events (KMessageRunObserver) to the window
+// that watches it.
 
 #include <windows.h>
 
 // wParam: percent 0..100, lParam: transfer rate in bytes per millisecond.
 constexpr UINT UM_DOWNLOAD_PROGRESS = 1127;
-// The worker ended in silent mode.
+// The run's worker ended (posted only to a receiver that asked for it).
 constexpr UINT UM_SILENT_FINISHED = 1130;
 // Initialisation or the preparing run failed.
 constexpr UINT UM_PREPARE_FAILED = 1131;

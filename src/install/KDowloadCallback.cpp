@@ -12,6 +12,16 @@ constexpr double kDoneEpsilon = 0.0001;
 KDowloadCallback::KDowloadCallback(HWND window, UINT message, const std::atomic<LONG>* cancel)
     : m_hWnd(window), m_nMessage(message), m_pCancel(cancel) {}
 
+KDowloadCallback::KDowloadCallback(IInstallRunObserver& observer, const std::atomic<LONG>* cancel)
+    : m_pObserver(&observer), m_pCancel(cancel) {}
+
+void KDowloadCallback::Send(int percent, int rate) const {
+    if (m_pObserver)
+        m_pObserver->OnDownloadProgress(percent, rate);
+    else
+        ::PostMessageW(m_hWnd, m_nMessage, static_cast<WPARAM>(percent), static_cast<LPARAM>(rate));
+}
+
 int KDowloadCallback::OnProgress(int totalBytes, double fraction, int /*reserved*/) {
     if (m_pCancel && m_pCancel->load() != 0) return E_FAIL;
 
@@ -20,13 +30,12 @@ int KDowloadCallback::OnProgress(int totalBytes, double fraction, int /*reserved
     if (elapsed > kMinIntervalMs && fraction > m_dLastFraction) {
         const double bytes = (fraction - m_dLastFraction) * static_cast<uint32_t>(totalBytes);
         const int rate = static_cast<int>(bytes / elapsed);
-        ::PostMessageW(m_hWnd, m_nMessage, static_cast<WPARAM>(torva::WholePercent(fraction)),
-                       static_cast<LPARAM>(rate));
+        Send(torva::WholePercent(fraction), rate);
         m_dLastFraction = fraction;
         m_nLastRate = rate;
         m_dwLastTick = now;
     }
     if (1.0 - fraction < kDoneEpsilon)
-        ::PostMessageW(m_hWnd, m_nMessage, 100, static_cast<LPARAM>(m_nLastRate));
+        Send(100, m_nLastRate);
     return 0;
 }

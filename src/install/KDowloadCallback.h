@@ -1,11 +1,13 @@
 #pragma once
-// Download progress as seen by the installer window: throttled progress
-// messages to the window, and a stop as soon as the user chose to leave.
+// Download progress as the run's watcher sees it: throttled progress, posted
+// to a window or given to the run's observer, and a stop as soon as the user
+// chose to leave.
 
 #include <windows.h>
 
 #include <atomic>
 
+#include "install/IInstallRunObserver.h"
 #include "net/IDownloadCallback.h"
 
 class KDowloadCallback : public IDownloadCallback {
@@ -14,6 +16,8 @@ public:
 
     // `cancel` (may be null) is the window's counter, incremented when the user leaves.
     KDowloadCallback(HWND window, UINT message, const std::atomic<LONG>* cancel);
+    // The progress goes to `observer` (not owned) instead of a window.
+    KDowloadCallback(IInstallRunObserver& observer, const std::atomic<LONG>* cancel);
 
     // E_FAIL once the user left; otherwise 0, posting (wParam percent, lParam
     // bytes per ms) at most every 80 ms and only for progress, and always at the end.
@@ -23,8 +27,11 @@ public:
     void SetTickSourceForTest(TickSource source) { m_pTickSource = source; }
 
 private:
-    HWND m_hWnd;
-    UINT m_nMessage;
+    void Send(int percent, int rate) const;
+
+    HWND m_hWnd = nullptr;
+    UINT m_nMessage = 0;
+    IInstallRunObserver* m_pObserver = nullptr;
     int m_nLastRate = 0;
     DWORD m_dwLastTick = 0;
     double m_dLastFraction = 0.0;

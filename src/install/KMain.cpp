@@ -15,23 +15,16 @@
 #include "install/PacketNaming.h"
 #include "install/PathMacros.h"
 #include "base/StringConv.h"
+#include "base/RunCancel.h"
 #include "base/UniqueAny.h"
-#include "net/Download.h"
-#include "net/KCurlDownloader.h"
-#include "net/ProbeHost.h"
+#include "report/ReportSteps.h"
 #include "base/KMD5.h"
 #include "base/Log.h"
 
 namespace {
 
 constexpr wchar_t kLogFileName[] = L"install.log";
-constexpr int kTimedOut = 28;  // libcurl: the operation reached its time limit
-constexpr int kMinProbeReplies = 1;
-constexpr int kMaxProbeReplies = 4;
-constexpr int kDownloadAttempts = 1;
-constexpr DWORD kRetryPauseMs = 300000;  // between attempts, were there more than one
 
-KMain::HostProbe g_hostProbe = &ProbeHost;
 void NoPacketRunHook(const std::wstring&, const std::wstring&) {}
 KMain::PacketRunHook g_beforePacketRun = &NoPacketRunHook;
 
@@ -70,10 +63,21 @@ std::wstring FileNamePart(const std::wstring& path) {
 
 }  // namespace
 
-KMain::KMain() = default;
-KMain::~KMain() = default;
+// The stages of RunDetector in their order, each with the action bit that
+// selects it, its two step reports and its log lines.
+struct KMain::Stage {
+    int nAction;
+    int nBeginStep;
+    int nEndStep;
+    const wchar_t* szBegin;
+    const wchar_t* szEnd;  // with the stage's code
+    const wchar_t* szFailed;
+    int (KMain::*run)();
+};
 
-void KMain::SetHostProbeForTest(HostProbe probe) { g_hostProbe = probe ? probe : &ProbeHost; }
+KMain::KMain(IConfigSource& source, IPacketFetcher& fetcher)
+    : m_source(source), m_fetcher(fetcher) {}
+KMain::~KMain() = default;
 
 void KMain::SetBeforePacketRunForTest(PacketRunHook hook) {
     g_beforePacketRun = hook ? hook : &NoPacketRunHook;
@@ -91,7 +95,7 @@ bool KMain::InitEx(int companyId, int trynoId, int flag) {
     m_nCompanyID = companyId;
     m_nTrynoID = trynoId;
     const int code = _Init(companyId, trynoId);
-    Report(11, code);
+    Report(reportstep::kConfigLoaded, code);
     return code == controller::kOk;
 }
 
@@ -99,11 +103,11 @@ int KMain::_Init(int companyId, int trynoId) {
     LogStart(LogFilePath());
     LogW(L"KMain::_Init nCompanyID = %d nTrynoID = %d", companyId, trynoId);
     m_report.FillIdentity(companyId, trynoId);
-    Report(0, 0);
+    Report(reportstep::kControllerStarted, 0);
     LogW(L"检测器启动");
     LogW(L"加载配置开始  m_nCompanyID = %d m_nTrynoID = %d", companyId, trynoId);
 
-    int ret = m_config.LoadConfig(companyId, trynoId, m_nFlag);
+    int ret = m_source.Load(companyId, trynoId, m_nFlag, m_config);
     LogW(L"加载配置结束 nRet = %d", ret);
     if (ret != 0) {
         LogW(L"加载配置失败!");
@@ -132,21 +136,25 @@ int KMain::Match() {
     m_pNode = node;
     m_report.SetConfigVersion(node->m_nVersion);
 
-    m_configuredParams.clear();
+    m_packets.clear();
     for (const auto& file : node->m_dlFiles) {
         if (!file->IsValid()) return controller::kUnusablePacket;
         std::wstring path = torva::AnsiToWide(file->path);
         if (!ExpandPathMacros(path)) return controller::kPathMacroFailed;
-        file->path = torva::WideToAnsi(path);
-        m_configuredParams.push_back(file->param);
+        m_packets.push_back(PacketRecord{path});
     }
     return controller::kOk;
+}
+
+std::wstring KMain::PacketFile(size_t position) const {
+    return position < m_packets.size() ? m_packets[position].strFile : std::wstring();
 }
 
 void KMain::Reset() {
     m_nCompanyID = -1;
     m_nTrynoID = -1;
     m_pNode = nullptr;
+    m_packets.clear();
     LogStop();
 }
 
@@ -155,13 +163,12 @@ bool KMain::SetDownloadCallback(IDownloadCallback* callback) {
     return true;
 }
 
-void KMain::SetInstallChoices(const std::wstring& installPath, const std::wstring& installParams,
-                              bool associate, bool associateConverter, bool associateEbook) {
-    m_strInstallPath = installPath;
-    m_strInstallParams = installParams;
-    m_byAssociate = associate ? 1 : 0;
-    m_byAssociateConverter = associateConverter ? 1 : 0;
-    m_byAssociateEbook = associateEbook ? 1 : 0;
+void KMain::SetInstallChoices(const KInstallChoices& choices) {
+    m_strInstallPath = choices.strFolder;
+    m_strInstallParams = choices.options.ToInstallParams();
+    m_byAssociate = choices.options.nAssociate != 0 ? 1 : 0;
+    m_byAssociateConverter = choices.options.nAssociateConverter != 0 ? 1 : 0;
+    m_byAssociateEbook = choices.options.nAssociateEbook != 0 ? 1 : 0;
 }
 
 void KMain::Report(int step, int result) {
@@ -171,51 +178,33 @@ void KMain::Report(int step, int result) {
 
 bool KMain::RunDetector(int action) {
     LogW(L"_RunDetector start nAction = %d", action);
-    if (action & kActionPrepare) {
-        Report(20, 0);
-        LogW(L" 检测安装环境开始");
-        int ret = CheckEnvironment();
-        Report(21, ret);
-        LogW(L" 检测安装环境结束 nRet = %d", ret);
+    for (const Stage& stage : kStages) {
+        if (!(action & stage.nAction))
+            continue;
+        LogW(stage.szBegin);
+        Report(stage.nBeginStep, 0);
+        const int ret = (this->*stage.run)();
+        Report(stage.nEndStep, ret);
+        LogW(stage.szEnd, ret);
         if (ret != 0) {
-            LogW(L"安装条件不符!");
-            return false;
-        }
-        LogW(L" 下载安装包开始");
-        Report(30, 0);
-        ret = DownloadAll();
-        Report(31, ret);
-        LogW(L" 下载安装包结束 nRet = %d", ret);
-        if (ret != 0) {
-            LogW(L"下载安装包失败!");
-            return false;
-        }
-    }
-    if (action & kActionVerify) {
-        LogW(L" 校验安装包md5开始");
-        Report(40, 0);
-        const int ret = VerifyAll();
-        Report(41, ret);
-        LogW(L" 校验安装包md5结束 nRet = %d", ret);
-        if (ret != 0) {
-            LogW(L"校验安装包失败");
-            return false;
-        }
-    }
-    if (action & kActionInstall) {
-        LogW(L" 加载安装包开始");
-        Report(50, 0);
-        const int ret = InstallAll();
-        Report(51, ret);
-        LogW(L" 加载安装包结束 nRet = %d", ret);
-        if (ret != 0) {
-            LogW(L"执行安装失败!");
+            LogW(stage.szFailed);
             return false;
         }
     }
     LogW(L"_RunDetector end nAction = %d", action);
     return true;
 }
+
+const KMain::Stage KMain::kStages[4] = {
+    {KMain::kActionPrepare, reportstep::kCheckBegin, reportstep::kCheckEnd, L" 检测安装环境开始",
+     L" 检测安装环境结束 nRet = %d", L"安装条件不符!", &KMain::CheckEnvironment},
+    {KMain::kActionPrepare, reportstep::kDownloadBegin, reportstep::kDownloadEnd,
+     L" 下载安装包开始", L" 下载安装包结束 nRet = %d", L"下载安装包失败!", &KMain::DownloadAll},
+    {KMain::kActionVerify, reportstep::kVerifyBegin, reportstep::kVerifyEnd, L" 校验安装包md5开始",
+     L" 校验安装包md5结束 nRet = %d", L"校验安装包失败", &KMain::VerifyAll},
+    {KMain::kActionInstall, reportstep::kInstallBegin, reportstep::kInstallEnd, L" 加载安装包开始",
+     L" 加载安装包结束 nRet = %d", L"执行安装失败!", &KMain::InstallAll},
+};
 
 int KMain::CheckEnvironment() {
     if (!m_pNode) return controller::kNoNodeForCheck;
@@ -229,8 +218,13 @@ int KMain::DownloadAll() {
     int ready = 0;
     int error = controller::kOk;
     for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
-        KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        const KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        PacketRecord& record = m_packets[b];
         const int index = static_cast<int>(b + 1);
+        if (torva::ThreadCancelled()) {
+            error = controller::kCancelled;
+            break;
+        }
         if (!info.IsValid()) {
             error = controller::kUnusablePacket;
             continue;
@@ -247,13 +241,13 @@ int KMain::DownloadAll() {
         // The configured path gives the packet's name only: the file goes into
         // the process's own packet folder, never where the user's environment
         // points.
-        m_strPacketFileName = FileNamePart(torva::MakePacketPath(torva::AnsiToWide(info.path)));
+        m_strPacketFileName = FileNamePart(torva::MakePacketPath(record.strFile));
         const std::wstring packetPath =
             torva::MakeProtectedPacketPath(m_nCompanyID, m_nTrynoID, index, m_strPacketFileName);
         if (torva::IsPacketCached(m_nCompanyID, m_nTrynoID, index, m_strPacketFileName,
                                   torva::AnsiToWide(info.md5))) {
             if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index))
-                info.path = torva::WideToAnsi(*cached);
+                record.strFile = *cached;
             ++ready;
             continue;
         }
@@ -261,13 +255,15 @@ int KMain::DownloadAll() {
         LogW(L"_DownloadSinglePacket_begin: url = %s,md5 = %s", info.url.c_str(), info.md5.c_str());
         // Without a packet folder the path is empty, which the download refuses.
         if (packetPath.empty()) LogW(L"PacketFolder failed: error = %lu", ::GetLastError());
-        const int code = _DownloadSinglePacket(info.url, packetPath, index, info.sd, info.downloadtime);
+        // An empty url or path is refused by the download itself.
+        const int code = m_fetcher.Fetch(torva::AnsiToWide(info.url), packetPath, info.sd,
+                                         info.downloadtime, m_pCallback);
         LogW(L"_DownloadSinglePacket_end: url = %s,md5 = %s,errorcode = %d", info.url.c_str(),
              info.md5.c_str(), code);
         if (code == 0) {
             torva::WriteCachedPacketPath(m_nCompanyID, m_nTrynoID, index, packetPath);
             // Later steps find the packet here even when the cache key is missing.
-            info.path = torva::WideToAnsi(packetPath);
+            record.strFile = packetPath;
             ++ready;
         } else {
             error = code;
@@ -282,31 +278,10 @@ int KMain::DownloadAll() {
     return ready > 0 ? controller::kOk : error;
 }
 
-int KMain::_DownloadSinglePacket(const std::string& url, const std::wstring& path, int /*index*/,
-                                 int sd, int downloadTime) {
-    const std::wstring wideUrl = torva::AnsiToWide(url);
-    int result = 0;
-    for (int attempt = 0; attempt < kDownloadAttempts; ++attempt) {
-        if (attempt > 0) ::Sleep(kRetryPauseMs);
-        int detail = 0;
-        result = DownloadFile(wideUrl, path, &detail, m_pCallback, downloadTime);
-        if (result != 0 && detail == kTimedOut && sd > 0) {
-            // Out of time while the network still answers: try the sliced download.
-            const int replies = g_hostProbe(deploy::ProbeHost());
-            if (replies >= kMinProbeReplies && replies <= kMaxProbeReplies) {
-                detail = 0;
-                KCurlDownloader downloader;
-                result = downloader.DownloadResumable(wideUrl, path, &detail, m_pCallback);
-            }
-        }
-        if (result == 0) break;
-    }
-    return result;
-}
-
-std::wstring KMain::PacketFileFor(int index, const KDlFileInfo& info) const {
+std::wstring KMain::PacketFileFor(size_t position) const {
+    const int index = static_cast<int>(position + 1);
     if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index)) return *cached;
-    return torva::AnsiToWide(info.path);
+    return PacketFile(position);
 }
 
 bool KMain::CheckPacketMd5(const KDlFileInfo& info, const std::wstring& file) const {
@@ -325,7 +300,7 @@ int KMain::VerifyAll() {
             error = controller::kUnusablePacket;
             continue;
         }
-        if (CheckPacketMd5(info, PacketFileFor(static_cast<int>(b + 1), info)))
+        if (CheckPacketMd5(info, PacketFileFor(b)))
             ++verified;
         else
             error = controller::kMd5Mismatch;
@@ -333,10 +308,8 @@ int KMain::VerifyAll() {
     return verified > 0 ? controller::kOk : error;
 }
 
-std::string KMain::BuildPacketParam(size_t position) const {
-    const std::string& configured =
-        position < m_configuredParams.size() ? m_configuredParams[position] : std::string();
-    return KInstallOptions::PacketParameters(m_strInstallPath, m_strInstallParams, configured);
+std::string KMain::BuildPacketParam(const KDlFileInfo& info) const {
+    return KInstallOptions::PacketParameters(m_strInstallPath, m_strInstallParams, info.param);
 }
 
 int KMain::InstallAll() {
@@ -344,7 +317,12 @@ int KMain::InstallAll() {
     int installed = 0;
     int error = controller::kOk;
     for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
-        KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        const KDlFileInfo& info = *m_pNode->m_dlFiles[b];
+        // A packet that runs is waited for; none starts after a cancel.
+        if (torva::ThreadCancelled()) {
+            error = controller::kCancelled;
+            break;
+        }
         if (!info.IsValid()) {
             error = controller::kUnusablePacket;
             continue;
@@ -354,9 +332,8 @@ int KMain::InstallAll() {
             error = condition;
             continue;
         }
-        info.param = BuildPacketParam(b);
-        const std::wstring file = PacketFileFor(static_cast<int>(b + 1), info);
-        info.path = torva::WideToAnsi(file);
+        const std::wstring file = PacketFileFor(b);
+        m_packets[b].strFile = file;
 
         // The packet runs from a private copy whose bytes are the ones digested,
         // so nothing done to the packet file or its folder after the check
@@ -382,8 +359,11 @@ int KMain::InstallAll() {
             continue;
         }
         g_beforePacketRun(file, copy.Path());
+        // The run's own record of the packet: the configured one with the
+        // private copy and the full parameter string.
         KDlFileInfo run = info;
         run.path = torva::WideToAnsi(copy.Path());
+        run.param = BuildPacketParam(info);
         const int code = RunPacket(run, false);
         // A packet that cannot be prepared would fail the same way from the
         // cache in every later run; ndp 0 asks for the packet to go once run.
@@ -400,13 +380,13 @@ int KMain::InstallAll() {
 }
 
 bool KMain::CheckItem(int itemId) {
-    Report(60, 0);
+    Report(reportstep::kCheckItemBegin, 0);
     const int code = m_config.EvaluateConditionItem(itemId);
-    Report(61, code);
+    Report(reportstep::kCheckItemEnd, code);
     return code == 0;
 }
 
 void KMain::Uninit() {
-    Report(100, m_bSuccess ? 0 : controller::kRunFailed);
+    Report(reportstep::kFinal, m_bSuccess ? 0 : controller::kRunFailed);
     Reset();
 }

@@ -2,12 +2,16 @@
 // The install controller: loads the channel's configuration, matches this
 // executable's try node, checks the conditions, downloads and verifies the
 // packets and runs them, with a step report and log lines for every step.
+// The configuration stays as loaded; what the run learns of each packet (its
+// file, its parameters) is kept in records of the controller's own.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "install/ControllerEdges.h"
 #include "install/IKDetector.h"
+#include "install/KInstallChoices.h"
 #include "net/IDownloadCallback.h"
 #include "report/KInstallToolReport.h"
 #include "rules/KDlFileInfo.h"
@@ -21,7 +25,9 @@ public:
     static constexpr int kActionVerify = 2;   // MD5 of every packet
     static constexpr int kActionInstall = 4;  // run every packet
 
-    KMain();
+    // The configuration service and the network unless others are given (not owned).
+    explicit KMain(IConfigSource& source = ServiceConfigSource(),
+                   IPacketFetcher& fetcher = NetworkPacketFetcher());
     ~KMain() override;
     KMain(const KMain&) = delete;
     KMain& operator=(const KMain&) = delete;
@@ -35,17 +41,19 @@ public:
     // Not owned; given to every download. May be null.
     bool SetDownloadCallback(IDownloadCallback* callback);
 
-    // The window's choices, copied in before installing.
-    void SetInstallChoices(const std::wstring& installPath, const std::wstring& installParams,
-                           bool associate, bool associateConverter, bool associateEbook);
+    // The user's choices, handed over before installing.
+    void SetInstallChoices(const KInstallChoices& choices);
     void SetSuccess(bool success) { m_bSuccess = success; }
 
     // The matched node (null before matching and after reset), for tests.
     const KTrynoNode* Node() const { return m_pNode; }
+    // Where packet `position` (0-based) is as far as this run knows: its
+    // expanded configured path, then the file it was downloaded to or found
+    // in the cache. Empty when there is no such packet.
+    std::wstring PacketFile(size_t position) const;
 
     // Tests replace the connectivity probe that decides on the fallback download.
-    using HostProbe = int (*)(const std::wstring& host);
-    static void SetHostProbeForTest(HostProbe probe);
+    static void SetHostProbeForTest(HostProbe probe) { ::SetHostProbeForTest(probe); }
 
     // Tests act between a packet's check and its run through this: it gets the
     // packet file and the private copy that is about to run.
@@ -53,34 +61,43 @@ public:
     static void SetBeforePacketRunForTest(PacketRunHook hook);
 
 private:
+    // What the run keeps of one packet of the node.
+    struct PacketRecord {
+        std::wstring strFile;  // expanded path, then where the packet is
+    };
+    // One stage of RunDetector, with its steps and log lines; the table
+    // holds them in their order.
+    struct Stage;
+    static const Stage kStages[4];
+
     int _Init(int companyId, int trynoId);
     int Match();
     void Reset();
 
     int CheckEnvironment();
     int DownloadAll();
-    int _DownloadSinglePacket(const std::string& url, const std::wstring& path, int index, int sd,
-                              int downloadTime);
     int VerifyAll();
     int InstallAll();
 
     bool CheckPacketMd5(const KDlFileInfo& info, const std::wstring& file) const;
-    std::wstring PacketFileFor(int index, const KDlFileInfo& info) const;
-    std::string BuildPacketParam(size_t position) const;
+    std::wstring PacketFileFor(size_t position) const;
+    std::string BuildPacketParam(const KDlFileInfo& info) const;
 
     void Report(int step, int result);
 
+    IConfigSource& m_source;
+    IPacketFetcher& m_fetcher;
     KInstallTool::KInstallToolReport m_report;
     int m_nCompanyID = -1;
     int m_nTrynoID = -1;
     int m_nFlag = 0;
     KInstallConfigMgr m_config;
     const KTrynoNode* m_pNode = nullptr;  // points into m_config
+    std::vector<PacketRecord> m_packets;  // one per dlfile of the node
     IDownloadCallback* m_pCallback = nullptr;
     std::wstring m_strInstallPath;
     std::wstring m_strPacketFileName;
     std::wstring m_strInstallParams;
-    std::vector<std::string> m_configuredParams;  // each packet's own param, kept at matching
     bool m_bSuccess = false;
     uint8_t m_byAssociate = 1;
     uint8_t m_byAssociateConverter = 1;

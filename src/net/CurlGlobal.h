@@ -13,7 +13,12 @@ namespace torva {
 // True when the set-up succeeded.
 bool InitCurlGlobal();
 
+// libcurl's progress function of every transfer: non-zero (stop) once the
+// calling thread's run was cancelled (base/RunCancel.h).
+int AbortWhenCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept;
+
 // A new easy handle, made once the global set-up is done; empty on failure.
+// Its transfers stop when the calling thread's run is cancelled.
 unique_curl NewCurlEasy();
 
 }  // namespace torva

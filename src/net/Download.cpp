@@ -36,6 +36,8 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* sink) noexcept {
 
 int ProgressToSink(void* sink, curl_off_t expected, curl_off_t received, curl_off_t,
                    curl_off_t) noexcept {
+    if (torva::AbortWhenCancelled(nullptr, 0, 0, 0, 0))
+        return 1;
     const double total = static_cast<double>(expected);
     const double fraction = total > kMinExpectedBytes ? static_cast<double>(received) / total : 0;
     return static_cast<IKVipWebFile*>(sink)->Progress(fraction);

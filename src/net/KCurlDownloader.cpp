@@ -7,6 +7,7 @@
 #include "base/StringConv.h"
 #include "net/CDownloadFile.h"
 #include "net/CurlGlobal.h"
+#include "base/RunCancel.h"
 #include "net/Download.h"
 #include "net/DownloadCodes.h"
 #include "net/DownloadTimings.h"
@@ -39,6 +40,8 @@ size_t WriteToJob(char* data, size_t size, size_t count, void* context) noexcept
 int SliceProgress(void* context, curl_off_t expected, curl_off_t received, curl_off_t,
                   curl_off_t) noexcept {
     const KDownloadJob& job = *static_cast<const KDownloadJob*>(context);
+    if (torva::AbortWhenCancelled(nullptr, 0, 0, 0, 0))
+        return 1;
     if (!job.pCallback) return 0;
     const int total = static_cast<int>(job.nContentLength);
     const double slice = static_cast<double>(expected);
@@ -125,7 +128,8 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
         if (job.bWriteFailed) break;
         // The progress sink asked to stop (the user left): no further slice.
         if (result == CURLE_ABORTED_BY_CALLBACK) break;
-        if (result != CURLE_OPERATION_TIMEDOUT) ::Sleep(timings.nPauseMs);
+        if (result != CURLE_OPERATION_TIMEDOUT && !torva::SleepUnlessCancelled(timings.nPauseMs))
+            break;
     }
     if (count > timings.nMaxSlices) count = timings.nMaxSlices;
 

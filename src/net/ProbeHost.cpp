@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/RunCancel.h"
 #include "base/StringConv.h"
 #include "base/SystemLibrary.h"
 
@@ -53,6 +54,9 @@ void ReportSocketError(const char* operation) {
 }  // namespace
 
 int ProbeHost(const std::wstring& host) {
+    // A cancelled run waits for no echo: nothing answered.
+    if (torva::ThreadCancelled())
+        return 0;
     WSADATA data;
     const int startError = ::WSAStartup(MAKEWORD(2, 2), &data);
     if (startError != 0) {
@@ -80,7 +84,7 @@ int ProbeHost(const std::wstring& host) {
     }
     char payload[sizeof(kPayload)];
     memcpy(payload, kPayload, sizeof(kPayload));
-    for (int i = 0; i < kEchoCount; ++i) {
+    for (int i = 0; i < kEchoCount && !torva::ThreadCancelled(); ++i) {
         alignas(ICMP_ECHO_REPLY) unsigned char reply[kReplyBufferSize] = {};
         if (icmp.send(echo, address.S_un.S_addr, payload, sizeof(payload), nullptr, reply,
                       kReplyBufferSize, kEchoWaitMs) > 0) {

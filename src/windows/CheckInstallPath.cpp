@@ -1,5 +1,7 @@
 #include "windows/CheckInstallPath.h"
 
+#include <shlobj.h>
+
 #include "base/StringConv.h"
 
 namespace {
@@ -64,4 +66,13 @@ int CheckInstallPath(const std::wstring& path, IVolumeQuery& volumes) {
 int CheckInstallPath(const std::wstring& path) {
     SystemVolumeQuery volumes;
     return CheckInstallPath(path, volumes);
+}
+
+std::wstring DefaultInstallFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    std::wstring path = L"c:\\program files";
+    if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, folder)) &&
+        folder[0])
+        path = folder;
+    return path + L"\\torvapdf\\";
 }

@@ -21,3 +21,7 @@ constexpr size_t kMaxLength = 150;  // the longest folder that passes; also the 
 int CheckInstallPath(const std::wstring& path, IVolumeQuery& volumes);
 // The same against the real system.
 int CheckInstallPath(const std::wstring& path);
+
+// The folder offered at start: the Program Files folder's "torvapdf", with a
+// trailing backslash ("c:\program files" when the system does not say).
+std::wstring DefaultInstallFolder();

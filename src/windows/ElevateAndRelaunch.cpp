@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/ModulePath.h"
+#include "report/ReportSteps.h"
 #include "windows/IElevationShell.h"
 
 bool ElevateAndRelaunch(const std::wstring& rawCommandLine, const std::wstring& installFolder,
@@ -21,11 +22,11 @@ bool ElevateAndRelaunch(const std::wstring& rawCommandLine, const std::wstring& 
         }
         if (error != ERROR_CANCELLED)
             return false;
-        host.ReportStep(elevation::kReportDeclined);
+        host.ReportStep(reportstep::kElevationDeclined);
         if (host.ShowRetryDialog() != elevation::kRetryChosen) {
-            host.ReportStep(elevation::kReportRetryDeclined);
+            host.ReportStep(reportstep::kElevationRetryDeclined);
             return false;
         }
-        host.ReportStep(elevation::kReportRetry);
+        host.ReportStep(reportstep::kElevationRetry);
     }
 }

@@ -7,7 +7,9 @@
 #include "base/UniqueAny.h"
 #include "install/KInstallOptions.h"
 
-// What the elevation needs from the window that starts it.
+// What the elevation needs from the run that starts it (the window, the
+// silent run). Its step reports: reportstep::kElevationDeclined, ...Retry,
+// ...RetryDeclined (report/ReportSteps.h).
 class IElevationHost {
 public:
     virtual ~IElevationHost() = default;
@@ -20,10 +22,7 @@ public:
 };
 
 namespace elevation {
-constexpr int kReportDeclined = 2;       // the user refused the administrator prompt
-constexpr int kReportRetry = 3;          // ... and chose to try again
-constexpr int kReportRetryDeclined = 4;  // ... and gave up
-constexpr int kRetryChosen = 1;          // end code of the retry dialog's retry button
+constexpr int kRetryChosen = 1;  // end code of the retry dialog's retry button
 }  // namespace elevation
 
 // Starts the elevated copy with the folder and options on its command line;

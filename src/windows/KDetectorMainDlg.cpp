@@ -7,11 +7,11 @@
 #include "base/Clock.h"
 #include "base/InstalledProduct.h"
 #include "base/KSingleInstance.h"
-#include "base/RunIdentity.h"
 #include "base/StringConv.h"
 #include "install/InstallMessages.h"
 #include "install/ProcessLauncher.h"
 #include "report/ReportMgr.h"
+#include "report/ReportSteps.h"
 #include "skin/core/VxNotify.h"
 #include "skin/resources/VxDpiSettings.h"
 #include "skin/resources/VxFontPool.h"
@@ -26,6 +26,7 @@
 #include "windows/KRetryUACDlg.h"
 #include "windows/KWindowIcons.h"
 #include "windows/MainWindowIds.h"
+#include "windows/ShutdownBlock.h"
 #include "windows/WindowMessages.h"
 
 using namespace mainwnd;
@@ -37,13 +38,13 @@ std::wstring Text(int id) {
     return text ? text : L"";
 }
 
-std::wstring DefaultInstallPath() {
-    wchar_t folder[MAX_PATH] = {};
-    std::wstring path = L"c:\\program files";
-    if (SUCCEEDED(::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, folder)) &&
-        folder[0])
-        path = folder;
-    return path + L"\\torvapdf\\";
+KInstallRunSettings RunSettings(int companyId, int trynoId, int flag, bool bFastInstall) {
+    KInstallRunSettings settings;
+    settings.nCompanyID = companyId;
+    settings.nTrynoID = trynoId;
+    settings.nFlag = flag;
+    settings.bFastInstall = bFastInstall;
+    return settings;
 }
 
 // The shell announces its restart with this message; its notification icons are gone then.
@@ -67,9 +68,8 @@ KDetectorMainDlg::KDetectorMainDlg(int companyId, int trynoId, int flag, const w
       m_nTrynoID(trynoId),
       m_nFlag(flag),
       m_cmdLine(commandLine),
-      m_pSingleInstance(singleInstance) {
-    m_hQuitEvent.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    m_hStartEvent.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+      m_pSingleInstance(singleInstance),
+      m_run(RunSettings(companyId, trynoId, flag, m_cmdLine.HasKey(L"fast_install")), m_observer) {
     m_report.FillIdentity(m_nCompanyID, m_nTrynoID);
     m_nStartMs = torva::NowMs();
     SetPaintOverlay(true);
@@ -81,31 +81,19 @@ KDetectorMainDlg::~KDetectorMainDlg() {
 
 int KDetectorMainDlg::FinishRun() {
     if (m_bFinished)
-        return torva::IsSilent() ? m_nSilentExitCode : exitcode::kOk;
+        return exitcode::kOk;
     m_bFinished = true;
     // A second front end (the elevated copy among them) may start from here on.
     if (m_pSingleInstance)
         m_pSingleInstance->Release();
-    // Leaving before the install: a running download stops at once instead of
-    // keeping a windowless process alive. An elevated copy installs what this
-    // one downloads, so a hand-over lets the download finish.
-    if (!m_bInstallStarted && !m_bHandedOver)
-        ++m_workerState.nCancel;
-    ::SetEvent(m_hQuitEvent.get());
-    if (m_hWorker)
-        ::WaitForSingleObject(m_hWorker.get(), INFINITE);
-    if (!torva::IsSilent())
-        return exitcode::kOk;
-    if (m_hElevatedCopy) {
-        // The copy installs; its outcome is this run's.
-        DWORD code = exitcode::kElevationFailed;
-        if (::WaitForSingleObject(m_hElevatedCopy.get(), INFINITE) != WAIT_OBJECT_0 ||
-            !::GetExitCodeProcess(m_hElevatedCopy.get(), &code))
-            code = exitcode::kElevationFailed;
-        m_nSilentExitCode = static_cast<int>(code);
-        m_hElevatedCopy.reset();
-    }
-    return m_nSilentExitCode;
+    // Leaving before the install: every wait of the run ends at once instead
+    // of keeping a windowless process (and its install mutex) alive. An
+    // elevated copy installs what this one downloads, so a hand-over lets the
+    // download finish.
+    if (!m_run.InstallBegun() && m_phase != Phase::HandedOver)
+        m_run.Cancel();
+    m_run.Finish();
+    return exitcode::kOk;
 }
 
 void KDetectorMainDlg::ReportStep(int step) {
@@ -118,43 +106,34 @@ void KDetectorMainDlg::ReportStep(int step) {
 
 void KDetectorMainDlg::OnInitDialog() {
     const HWND hwnd = GetHwnd();
-    ReportStep(kReportWindowShown);
+    ReportStep(reportstep::kWindowShown);
     KWindowIcons::SetIcons(hwnd, true, true);
     ::SetWindowTextW(hwnd, Text(kStrInstallerName).c_str());
     for (UINT box : {kCheckAssociate, kCheckConverter, kCheckEbook}) SetElementCheck(box, true);
     SetElementAttribute(kFailureImage, "skin", "mainbg_banner0");
     m_bTrayWanted = GetElevationShell().IsAdministrator();
-    m_nSilentExitCode = exitcode::kPrepareFailed;  // until the worker says otherwise
+    m_observer.SetWindow(hwnd);
     AllowMessagesFromOtherRights();
-    // A second start brings this window back (never a silent run's).
-    if (m_pSingleInstance && !torva::IsSilent())
+    // A second start brings this window back.
+    if (m_pSingleInstance)
         m_pSingleInstance->PublishWindow(hwnd);
 
     if (IsProductInstalled()) {
         SetShowOnModal(false);
         ResumeReports();
-        // A silent run has nobody to ask.
-        if (!torva::IsSilent()) {
-            AddTrayIcon();
-            if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
-                               Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
-                LaunchProduct();
-        }
-        m_report.Report(kReportAlreadyInstalled, 1, 0, 0);
-        m_nSilentExitCode = exitcode::kOk;
+        AddTrayIcon();
+        if (ShowMessageBox(Text(kStrAlreadyInstalled), Text(kStrProductName), L"打开",
+                           Text(kStrExitInstall)) == KLiteMsgBox::kLeftButton)
+            LaunchProduct();
+        m_report.Report(reportstep::kFinal, 1, 0, 0);
         EndDialog(0);
         return;
     }
 
-    // A window that is shown starts the worker and lets the held report
-    // uploads go after its first frame (OnFirstFrame): the worker's first
-    // moments and the uploads load libraries and start threads, which would
-    // hold that frame back.
-    if (torva::IsSilent()) {
-        ResumeReports();
-        StartWorker();
-    }
-    m_strDefaultInstallPath = DefaultInstallPath();
+    // The run starts, and the held report uploads go, after the first frame
+    // (OnFirstFrame): the worker's first moments and the uploads load
+    // libraries and start threads, which would hold that frame back.
+    m_strDefaultInstallPath = DefaultInstallFolder();
     // The default face at the window's scale, like the texts around it.
     m_edit.Create(hwnd,
                   VxFontPool::Instance().GetFont(0, VxDpiSettings::Instance().IsScalingEnabled()),
@@ -164,18 +143,13 @@ void KDetectorMainDlg::OnInitDialog() {
 
     // Posted: the host gives the window its layout's size after this
     // message, which would undo the grown settings of a refused folder.
-    if (torva::IsSilent()) {
-        SetShowOnModal(false);
-        AddTrayIcon();
+    if (m_cmdLine.HasKey(L"fast_install"))
         ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
-    } else if (m_cmdLine.HasKey(L"fast_install")) {
-        ::PostMessageW(hwnd, UM_START_INSTALL, 0, 0);
-    }
 }
 
 void KDetectorMainDlg::OnFirstFrame() {
     ResumeReports();
-    StartWorker();
+    m_run.Start();
     AddTrayIcon();
 }
 
@@ -186,21 +160,6 @@ void KDetectorMainDlg::ResumeReports() {
 void KDetectorMainDlg::AddTrayIcon() {
     if (m_bTrayWanted && !m_tray.IsAdded())
         m_tray.Add(GetHwnd());
-}
-
-void KDetectorMainDlg::StartWorker() {
-    if (m_hWorker)
-        return;
-    KInstallWorkerState& state = m_workerState;
-    state.hWnd = GetHwnd();
-    state.nCompanyID = m_nCompanyID;
-    state.nTrynoID = m_nTrynoID;
-    state.nFlag = m_nFlag;
-    state.hQuitEvent = m_hQuitEvent.get();
-    state.hStartEvent = m_hStartEvent.get();
-    state.bFastInstall = m_cmdLine.HasKey(L"fast_install");
-    state.bSilent = torva::IsSilent();
-    m_hWorker.reset(::CreateThread(nullptr, 0, &InstallWorkerThreadProc, &state, 0, nullptr));
 }
 
 // ---------------------------------------------------------------- install
@@ -220,15 +179,10 @@ KInstallOptions KDetectorMainDlg::ChosenOptions() const {
     return options;
 }
 
-bool KDetectorMainDlg::WorkerEnded() const {
-    return m_hWorker && ::WaitForSingleObject(m_hWorker.get(), 0) == WAIT_OBJECT_0;
-}
-
-// Nothing can install once the failure page shows or the worker is gone: the
+// Nothing can install once the failure page shows or the run is over: the
 // progress page would wait at 95 % for good.
 bool KDetectorMainDlg::CanStartInstall() const {
-    return !m_bInstallStarted && !m_bHandedOver && !IsElementVisible(kFailurePage) &&
-           !WorkerEnded();
+    return m_phase == Phase::Start && !m_run.HasEnded();
 }
 
 void KDetectorMainDlg::StartInstall() {
@@ -236,9 +190,9 @@ void KDetectorMainDlg::StartInstall() {
         return;
     const bool bFastInstall = m_cmdLine.HasKey(L"fast_install");
     if (!bFastInstall)
-        ReportStep(kReportInstallClicked);
-    // Every route checks the folder: the button, the offer dialog, a silent
-    // run and the elevated copy with the folder it was given.
+        ReportStep(reportstep::kInstallClicked);
+    // Every route checks the folder: the button, the offer dialog and the
+    // elevated copy with the folder it was given.
     const std::wstring folder = ChosenInstallPath();
     const int code = CheckInstallPath(folder);
     if (code != installpath::kOk) {
@@ -250,22 +204,16 @@ void KDetectorMainDlg::StartInstall() {
             // This is the copy that was to have the rights: another relaunch
             // would only start a chain of copies.
             ShowFailurePage(2);
-            EndSilently(exitcode::kElevationFailed);
             return;
         }
-        ReportStep(kReportElevating);
-        if (!ElevateAndRelaunch(m_cmdLine.GetCommandLine(), folder, ChosenOptions(), *this))
-            EndSilently(exitcode::kElevationFailed);
+        ReportStep(reportstep::kElevating);
+        ElevateAndRelaunch(m_cmdLine.GetCommandLine(), folder, ChosenOptions(), *this);
         return;
     }
-    m_bInstallStarted = true;
     m_options = ChosenOptions();
-    m_workerState.strInstallPath = folder;
-    m_workerState.strInstallParams = m_options.ToInstallParams();
-    m_workerState.nAssociate = m_options.nAssociate;
-    m_workerState.nAssociateConverter = m_options.nAssociateConverter;
-    m_workerState.nAssociateEbook = m_options.nAssociateEbook;
-    ::SetEvent(m_hStartEvent.get());
+    if (!m_run.BeginInstall(KInstallChoices{folder, m_options}))
+        return;
+    m_phase = Phase::Progress;
 
     for (UINT id : {kBannerText, kStartBanner, kStartPage, kFailurePage}) ShowElement(id, false);
     ShowElement(kProgressPage, true);
@@ -290,20 +238,9 @@ void KDetectorMainDlg::RefuseFolder(const std::wstring& folder, int code) {
     }
     ToggleSettings(true);
     OnPathChecked(code);
-    EndSilently(exitcode::kFolderRefused);
-}
-
-// A silent run cannot wait for anybody to act on what it would have shown.
-void KDetectorMainDlg::EndSilently(int exitCode) {
-    if (!torva::IsSilent())
-        return;
-    m_nSilentExitCode = exitCode;
-    EndDialog(kEndHandedOver);
 }
 
 int KDetectorMainDlg::ShowRetryDialog() {
-    if (torva::IsSilent())
-        return 0;  // nobody to ask: the refusal stands
     KRetryUACDlg retry;
     return static_cast<int>(retry.DoModal());
 }
@@ -313,9 +250,8 @@ void KDetectorMainDlg::EndForElevation(torva::unique_process copy) {
     // let go now, not after this window and its worker are torn down.
     if (m_pSingleInstance)
         m_pSingleInstance->Release();
-    m_bHandedOver = true;
-    if (torva::IsSilent())
-        m_hElevatedCopy = std::move(copy);
+    m_phase = Phase::HandedOver;
+    copy.reset();  // the copy runs on its own; only a silent run waits for it
     EndDialog(kEndHandedOver);
 }
 
@@ -350,6 +286,7 @@ void KDetectorMainDlg::SetProgress(int percent) {
 }
 
 void KDetectorMainDlg::ShowFailurePage(int kind) {
+    m_phase = Phase::Failure;
     ::KillTimer(GetHwnd(), kTimerBanner);
     for (UINT id : {kStartPage, kProgressPage, kInstallText}) ShowElement(id, false);
     ShowElement(kFailurePage, true);
@@ -371,8 +308,6 @@ void KDetectorMainDlg::ShowFailurePage(int kind) {
 // A failure while the window is away (hidden behind the tray icon or
 // minimised): the window comes back with its failure page, and a balloon says why.
 void KDetectorMainDlg::ComeBackWithFailure(int textId) {
-    if (torva::IsSilent())
-        return;
     if (!m_bHiddenToTray && !::IsIconic(GetHwnd()))
         return;
     RestoreFromTray();
@@ -413,7 +348,9 @@ void KDetectorMainDlg::OnDrawOverlay(HDC hdc, HRGN) {
 // ---------------------------------------------------------------- user actions
 
 void KDetectorMainDlg::ConfirmClose() {
-    if (IsElementVisible(kProgressPage)) {
+    if (m_phase == Phase::HandedOver)
+        return;
+    if (m_phase == Phase::Progress) {
         // The install goes on behind the tray icon (added here at the latest:
         // it is the only way back to the window). Without an icon the shell
         // took, hiding would leave the user nothing to come back by: the
@@ -428,15 +365,15 @@ void KDetectorMainDlg::ConfirmClose() {
         m_tray.ShowBalloon(Text(kStrInstalling), Text(kStrProductName));
         return;
     }
-    if (IsElementVisible(kFailurePage)) {
+    if (m_phase == Phase::Failure) {
         EndDialog(0);
         return;
     }
     if (ShowMessageBox(Text(kStrConfirmLeave), Text(kStrProductName), Text(kStrOk),
                        Text(kStrCancel)) != KLiteMsgBox::kLeftButton)
         return;
-    ReportStep(kReportUserLeft);
-    ++m_workerState.nCancel;  // stops a running download at its next progress report
+    ReportStep(reportstep::kUserLeft);
+    m_run.Cancel();  // every wait of the run ends now, not when the window is gone
     EndDialog(0);
 }
 
@@ -484,8 +421,6 @@ void KDetectorMainDlg::RestoreFromTray() {
 // A second start asked for this front end: the window comes back if it was
 // away, and whatever of ours is in front (a question, the offer) comes forward.
 void KDetectorMainDlg::BringToFront() {
-    if (torva::IsSilent())
-        return;
     const HWND hwnd = GetHwnd();
     if (m_bHiddenToTray || ::IsIconic(hwnd))
         RestoreFromTray();
@@ -585,32 +520,54 @@ bool KDetectorMainDlg::OnOutcome(UINT message) {
     ::KillTimer(hwnd, kTimerFinalCreep);
     switch (message) {
         case UM_PREPARE_FAILED:
-            m_nSilentExitCode = exitcode::kPrepareFailed;
             ShowFailurePage(0);
             m_tray.SetState(traystate::kDownloadFailed, 0);
             ComeBackWithFailure(kStrNetworkDown);
             break;
         case UM_INSTALL_SUCCEEDED:
-            m_nSilentExitCode = exitcode::kOk;
             m_tray.SetState(traystate::kInstalled, 0);
             ::ShowWindow(hwnd, SW_HIDE);
             LaunchProduct();
-            // A silent run ends when the worker does, with the silent code.
-            if (!torva::IsSilent())
-                EndDialog(0);
-            ReportStep(kReportInstallSucceeded);
+            EndDialog(0);
+            ReportStep(reportstep::kInstallSucceeded);
             break;
         case UM_INSTALL_FAILED:
-            m_nSilentExitCode = exitcode::kInstallFailed;
             m_tray.SetState(traystate::kInstallFailed, 0);
             ShowFailurePage(2);
             ComeBackWithFailure(kStrInstallFailed);
-            ReportStep(kReportInstallFailed);
+            ReportStep(reportstep::kInstallFailed);
             break;
         default:
             return false;
     }
+    // The packets ran: a shutdown held for them may go on.
+    if (m_bShutdownBlocked) {
+        m_bShutdownBlocked = false;
+        shutdownblock::Destroy(hwnd);
+    }
     return true;
+}
+
+// The session ends (log-off, shut-down): packets that run are never cut off,
+// the shutdown waits with a reason the system shows; otherwise the run stops
+// and the window goes.
+bool KDetectorMainDlg::OnQueryEndSession() {
+    if (m_run.IsInstalling()) {
+        m_bShutdownBlocked = shutdownblock::Create(GetHwnd(), L"installing");
+        return false;
+    }
+    return true;
+}
+
+void KDetectorMainDlg::OnEndSession(bool bEnding) {
+    if (!bEnding || m_run.IsInstalling())
+        return;
+    // The process may be ended once this returns: the run is stopped and
+    // waited for now, and the tray icon goes with the window.
+    m_run.Cancel();
+    m_run.Finish();
+    m_tray.Remove();
+    EndDialog(0);
 }
 
 void KDetectorMainDlg::OnCommand(WPARAM wParam) {
@@ -685,8 +642,11 @@ bool KDetectorMainDlg::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wPar
         case UM_INSTALL_SUCCEEDED:
         case UM_INSTALL_FAILED:
             return OnOutcome(message);
-        case UM_SILENT_FINISHED:
-            EndDialog(kEndHandedOver);
+        case WM_QUERYENDSESSION:
+            result = OnQueryEndSession() ? TRUE : FALSE;
+            return true;
+        case WM_ENDSESSION:
+            OnEndSession(wParam != FALSE);
             return true;
         case UM_TRAY_NOTIFY:
             if (wParam == KTrayIcon::kIconId &&

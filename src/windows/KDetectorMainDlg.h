@@ -1,9 +1,11 @@
 #pragma once
 // The installer's main window (layout 11001): the agreement page with the
 // install button and the collapsible install settings, the progress page
-// while the packets download and install, and the failure page. It owns the
-// install worker and steers it through two events; the worker answers with
-// the posted messages of install/InstallMessages.h.
+// while the packets download and install, and the failure page. It is a view
+// of one install run (install/KInstallRun.h): it starts the run after its
+// first frame, hands the user's choices to it, and shows the run's events,
+// which reach it as the posted messages of install/InstallMessages.h. A
+// silent run has no window (KSilentRun).
 
 #include <windows.h>
 
@@ -12,8 +14,9 @@
 #include <utility>
 
 #include "base/UniqueAny.h"
-#include "install/InstallWorker.h"
 #include "install/KInstallOptions.h"
+#include "install/KInstallRun.h"
+#include "install/KMessageRunObserver.h"
 #include "report/KInstallToolReport.h"
 #include "skin/host/CVxDialogViewImplEx.h"
 #include "windows/CCmdLineParser.h"
@@ -26,26 +29,35 @@ class KSingleInstance;
 class KDetectorMainDlg : public CVxDialogViewEx, private IElevationHost {
 public:
     static constexpr UINT kLayoutId = 11001;
-    // End code of a front end that handed over to its elevated copy, or whose
-    // silent run finished.
+    // End code of a front end that handed over to its elevated copy.
     static constexpr int kEndHandedOver = 2;
+
+    // Where the window is in the run; what a close and the install button do
+    // depends on it, never on which page element happens to be visible.
+    enum class Phase {
+        Start,       // the start page; the run prepares meanwhile
+        Progress,    // the install began: the progress page, shown or behind the tray icon
+        Failure,     // the failure page: the user can only leave
+        HandedOver,  // the elevated copy installs; this window ends
+    };
 
     KDetectorMainDlg(int companyId, int trynoId, int flag, const wchar_t* commandLine,
                      KSingleInstance* singleInstance);
     ~KDetectorMainDlg() override;
 
-    // Work the worker thread does before its first step; set before DoModal.
+    // Work the run's worker does before its first step; set before DoModal.
     void SetWorkerPreparation(std::function<void()> prepare) {
-        m_workerState.fnPrepare = std::move(prepare);
+        m_run.SetPreparation(std::move(prepare));
     }
 
-    // After DoModal: lets the single-instance object go, stops the worker (a
-    // download still running is cancelled unless the install started or went
-    // to the elevated copy) and waits for it; a silent run that handed over
-    // waits for its elevated copy too. The process's exit code (ExitCodes.h):
-    // always 0 for an interactive run. The destructor does the same when this
-    // was not called.
+    // After DoModal: lets the single-instance object go, cancels the run
+    // unless the install began or went to the elevated copy (every wait of
+    // the run ends then; a packet that runs is waited for) and waits for its
+    // worker. The process's exit code (ExitCodes.h): always 0, the user saw
+    // the outcome. The destructor does the same when this was not called.
     int FinishRun();
+
+    Phase GetPhase() const { return m_phase; }
 
     // The registered message a second front end sends to the first one's
     // window (published through the single-instance object) to bring it back.
@@ -70,13 +82,12 @@ private:
     void OnPathChecked(int code);
     void OnCommand(WPARAM wParam);
     bool OnOutcome(UINT message);
+    bool OnQueryEndSession();
+    void OnEndSession(bool bEnding);
 
     void StartInstall();
     bool CanStartInstall() const;
-    bool WorkerEnded() const;
     void RefuseFolder(const std::wstring& folder, int code);
-    void EndSilently(int exitCode);
-    void StartWorker();
     void RunPathCheck();
     void ShowFailurePage(int kind);
     void ComeBackWithFailure(int textId);
@@ -104,10 +115,9 @@ private:
     KInstallTool::KInstallToolReport m_report;
     long long m_nStartMs = 0;
 
-    torva::unique_event m_hQuitEvent;
-    torva::unique_event m_hStartEvent;
-    KInstallWorkerState m_workerState;  // lent to the worker; holds the cancel counter
-    torva::unique_thread m_hWorker;
+    Phase m_phase = Phase::Start;
+    KMessageRunObserver m_observer;  // posts the run's events to this window
+    KInstallRun m_run;
 
     std::wstring m_strDefaultInstallPath;
     KInstallOptions m_options;
@@ -127,9 +137,6 @@ private:
     // what the user makes of it there is the folder.
     bool m_bCmdLinePathRefused = false;
 
-    bool m_bInstallStarted = false;         // the start event was signalled
-    bool m_bHandedOver = false;             // an elevated copy runs the install
-    torva::unique_process m_hElevatedCopy;  // a silent run waits for it
-    int m_nSilentExitCode = 0;
+    bool m_bShutdownBlocked = false;  // a shutdown waits for the running packets
     bool m_bFinished = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Element ids, string ids, timers, geometry and step reports of the main
-// installer window (layout 11001).
+// Element ids, string ids, timers and geometry of the main installer window
+// (layout 11001). Its step reports are those of report/ReportSteps.h.
 
 #include <windows.h>
 
@@ -68,14 +68,5 @@ constexpr int kBarLeft = 50;
 constexpr int kBarWidth = 580;
 constexpr int kMarkerMinX = 60;
 constexpr int kSettingsHeight = 105;
-
-// Step reports of the window.
-constexpr int kReportElevating = 5;
-constexpr int kReportWindowShown = 6;
-constexpr int kReportInstallClicked = 7;
-constexpr int kReportUserLeft = 8;
-constexpr int kReportInstallSucceeded = 71;
-constexpr int kReportInstallFailed = 72;
-constexpr int kReportAlreadyInstalled = 100;
 
 }  // namespace mainwnd

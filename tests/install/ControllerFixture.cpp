@@ -1,10 +1,12 @@
 #include "ControllerFixture.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "common/TestEnv.h"
 #include "TestPorts.h"
 #include "install/InstallMessages.h"
+#include "install/KMessageRunObserver.h"
 #include "install/KMain.h"
 #include "install/PacketCache.h"
 #include "base/StringConv.h"
@@ -171,51 +173,59 @@ std::string ControllerFixture::InstallLog() {
 
 std::string ControllerFixture::Ansi(const wchar_t* text) { return torva::WideToAnsi(text); }
 
-void ControllerFixture::FillChoices(KInstallWorkerState& state) const {
-    state.strInstallPath = m_strInstallDir;
-    state.strInstallParams = L"/associate:1 /associateconverter:0 /associateebook:1";
-    state.nAssociate = 1;
-    state.nAssociateConverter = 0;
-    state.nAssociateEbook = 1;
+KInstallChoices ControllerFixture::Choices() const {
+    KInstallChoices choices;
+    choices.strFolder = m_strInstallDir;
+    choices.options.nAssociate = 1;
+    choices.options.nAssociateConverter = 0;
+    choices.options.nAssociateEbook = 1;
+    return choices;
 }
 
-std::vector<UINT> ControllerFixture::RunWorker(KInstallWorkerState& state, bool bStartAtOnce) {
+std::vector<UINT> ControllerFixture::RunWorker(const RunSpec& spec, bool bStartAtOnce) {
     std::vector<UINT> received;
     torva::unique_hwnd sink(CreateSinkWindow());
     EXPECT_TRUE(sink);
-    state.hWnd = sink.get();
-    if (bStartAtOnce) {
-        FillChoices(state);
-        ::SetEvent(state.hStartEvent);
-    }
-    torva::unique_thread worker(::CreateThread(nullptr, 0, InstallWorkerThreadProc, &state, 0, nullptr));
-    EXPECT_TRUE(worker);
-    if (!worker) return received;
+    KMessageRunObserver observer(sink.get(), spec.bTellFinished);
+    KInstallRunSettings settings;
+    settings.nCompanyID = m_nCompanyID;
+    settings.nTrynoID = kTryno;
+    settings.bFastInstall = spec.bFastInstall;
+    settings.fnPrepare = spec.fnPrepare;
+    KInstallRun run(settings, observer);
+    EXPECT_TRUE(run.Start());
+    if (!run.IsStarted())
+        return received;
+    if (bStartAtOnce)
+        run.BeginInstall(Choices());
+    std::thread quitter;
+    if (spec.bQuitAtOnce)
+        quitter = std::thread([&run] { run.Finish(); });
 
     auto drain = [&]() {
         MSG msg;
         while (::PeekMessageW(&msg, sink.get(), 0, 0, PM_REMOVE)) {
             if (msg.message == UM_DOWNLOAD_PROGRESS) continue;
             received.push_back(msg.message);
-            if (msg.message == UM_DOWNLOAD_DONE && !bStartAtOnce) {
-                FillChoices(state);
-                ::SetEvent(state.hStartEvent);
-            }
+            if (msg.message == UM_DOWNLOAD_DONE && !bStartAtOnce)
+                run.BeginInstall(Choices());
         }
     };
     for (;;) {
-        HANDLE thread = worker.get();
+        HANDLE thread = run.WorkerHandle();
         const DWORD wait =
             ::MsgWaitForMultipleObjects(1, &thread, FALSE, kWorkerIdleLimitMs, QS_ALLPOSTMESSAGE);
         drain();
         if (wait == WAIT_OBJECT_0) break;
         if (wait == WAIT_TIMEOUT) {
             ADD_FAILURE() << "the worker went quiet; asking it to quit";
-            ::SetEvent(state.hQuitEvent);
-            ::WaitForSingleObject(worker.get(), INFINITE);
+            run.Cancel();
+            run.Finish();
             drain();
             break;
         }
     }
+    if (quitter.joinable())
+        quitter.join();
     return received;
 }

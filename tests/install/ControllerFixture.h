@@ -6,13 +6,15 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "PacketFixture.h"
-#include "install/InstallWorker.h"
+#include "install/KInstallChoices.h"
+#include "install/KInstallRun.h"
 #include "report/KInstallToolReport.h"
 
 struct PacketSpec {
@@ -27,6 +29,14 @@ struct PacketSpec {
     int nNdp = 1;
     int nDownloadTime = 0;
     std::string strPath;        // configured path; default under a scratch %TEMP% folder
+};
+
+// How a test's install run is started.
+struct RunSpec {
+    bool bFastInstall = false;
+    bool bTellFinished = false;  // the observer posts the run's end too
+    bool bQuitAtOnce = false;    // the run is asked to end as soon as it starts
+    std::function<void()> fnPrepare;
 };
 
 class ControllerFixture : public PacketFixture, public KInstallTool::IReportObserver {
@@ -51,11 +61,11 @@ protected:
     static std::string InstallLog();
     static std::string Ansi(const wchar_t* text);
 
-    // Worker run with a message-only window as the receiver. After
-    // UM_DOWNLOAD_DONE (or at once with bStartAtOnce) the install choices are
-    // handed over and the start event is set; returns the messages received.
-    std::vector<UINT> RunWorker(KInstallWorkerState& state, bool bStartAtOnce = false);
-    void FillChoices(KInstallWorkerState& state) const;
+    // An install run with a message-only window as the receiver of its
+    // events. After UM_DOWNLOAD_DONE (or at once with bStartAtOnce) the
+    // install begins with Choices(); returns the messages received.
+    std::vector<UINT> RunWorker(const RunSpec& spec = RunSpec(), bool bStartAtOnce = false);
+    KInstallChoices Choices() const;
 
     int m_nCompanyID = 0;
     std::wstring m_strCacheKey;

@@ -65,16 +65,6 @@ void SeePacketRun(const std::wstring& packet, const std::wstring& runCopy) {
 
 class ControllerTest : public ControllerFixture {
 protected:
-    // A worker state with fresh events, owned by the test.
-    void MakeState(KInstallWorkerState& state) {
-        m_quit.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        m_start.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        state.nCompanyID = m_nCompanyID;
-        state.nTrynoID = kTryno;
-        state.hQuitEvent = m_quit.get();
-        state.hStartEvent = m_start.get();
-    }
-
     // What a packet's log line holds for a run with the test's choices.
     std::string ExpectedLine(const char* kind, const std::string& configured = "") const {
         std::string line = std::string(kind) + ": /installpath:\"" +
@@ -97,9 +87,7 @@ protected:
         return p;
     }
 
-    void Choose(KMain& main) const {
-        main.SetInstallChoices(m_strInstallDir, torva::AnsiToWide(kOptions), true, false, true);
-    }
+    void Choose(KMain& main) const { main.SetInstallChoices(Choices()); }
 
     static bool Has(const std::vector<UINT>& messages, UINT message) {
         return std::find(messages.begin(), messages.end(), message) != messages.end();
@@ -161,9 +149,6 @@ protected:
         g_seen = PacketRunSeen();
         ControllerFixture::TearDown();
     }
-
-    torva::unique_event m_quit;
-    torva::unique_event m_start;
 };
 
 int ProbeAnswers(const std::wstring&) { return 2; }
@@ -172,9 +157,7 @@ int ProbeSilent(const std::wstring&) { return 0; }
 TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
     InstallConfig({Exe(), Dll()});
     const int exeBefore = PacketRequests("packet_exe.exe");
-    KInstallWorkerState state;
-    MakeState(state);
-    const std::vector<UINT> messages = RunWorker(state);
+    const std::vector<UINT> messages = RunWorker();
 
     EXPECT_EQ(messages, (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
     EXPECT_EQ(PacketLog(), ExpectedLine("exe") + ExpectedLine("dll"));
@@ -194,9 +177,7 @@ TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
 
 TEST_F(ControllerTest, InstallLogHoldsTheStepLinesInOrder) {
     InstallConfig({Exe()});
-    KInstallWorkerState state;
-    MakeState(state);
-    RunWorker(state);
+    RunWorker();
     const std::string log = InstallLog();
     const std::string url = TORVA_PACKET_ORIGIN + PacketUrlPath("packet_exe.exe");
     const std::string md5 = Md5FileUpperHex(BuiltPacket("packet_exe.exe"));
@@ -242,9 +223,7 @@ TEST_F(ControllerTest, EveryPacketFailingItsConditionFailsThePreparation) {
     InstallConfig({first, second});
     const int exeBefore = PacketRequests("packet_exe.exe");
     const int dllBefore = PacketRequests("packet_dll.dll");
-    KInstallWorkerState state;
-    MakeState(state);
-    const std::vector<UINT> messages = RunWorker(state);
+    const std::vector<UINT> messages = RunWorker();
 
     EXPECT_EQ(messages, std::vector<UINT>{UM_PREPARE_FAILED});
     EXPECT_EQ(StepValue(31), 200) << "the last condition's code";
@@ -256,9 +235,7 @@ TEST_F(ControllerTest, EveryPacketFailingItsConditionFailsThePreparation) {
 
 TEST_F(ControllerTest, TryNodeConditionFailingStopsBeforeAnyDownload) {
     InstallConfig({Exe()}, "1&2");
-    KInstallWorkerState state;
-    MakeState(state);
-    EXPECT_EQ(RunWorker(state), std::vector<UINT>{UM_PREPARE_FAILED});
+    EXPECT_EQ(RunWorker(), std::vector<UINT>{UM_PREPARE_FAILED});
     EXPECT_EQ(StepValue(21), 200);
     EXPECT_EQ(StepValue(30), -1);
     EXPECT_NE(InstallLog().find(Ansi(L"安装条件不符!")), std::string::npos);
@@ -269,17 +246,16 @@ TEST_F(ControllerTest, TryNodeConditionFailingStopsBeforeAnyDownload) {
 TEST_F(ControllerTest, PreparationRunsOnTheWorkerBeforeTheConfigurationFetch) {
     testenv::HttpRequest("DELETE",
                          TORVA_CONFIG_ORIGIN "/control/config/" + std::to_string(m_nCompanyID), "");
-    KInstallWorkerState state;
-    MakeState(state);
     DWORD preparedOn = 0;
     int runs = 0;
     int fetchReportBefore = 0;
-    state.fnPrepare = [&] {
+    RunSpec spec;
+    spec.fnPrepare = [&] {
         preparedOn = ::GetCurrentThreadId();
         fetchReportBefore = StepValue(11);
         ++runs;
     };
-    EXPECT_EQ(RunWorker(state), std::vector<UINT>{UM_PREPARE_FAILED});
+    EXPECT_EQ(RunWorker(spec), std::vector<UINT>{UM_PREPARE_FAILED});
     EXPECT_EQ(runs, 1);
     EXPECT_NE(preparedOn, 0u);
     EXPECT_NE(preparedOn, ::GetCurrentThreadId());
@@ -416,9 +392,7 @@ TEST_F(ControllerTest, PacketReturningFailureStillInstalls) {
     PacketSpec p = Dll();
     p.strParam = "/result:1";
     InstallConfig({p});
-    KInstallWorkerState state;
-    MakeState(state);
-    EXPECT_EQ(RunWorker(state), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
+    EXPECT_EQ(RunWorker(), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
     EXPECT_EQ(PacketLog(), ExpectedLine("dll", "/result:1"));
     EXPECT_EQ(StepValue(100), 0);
 }
@@ -427,9 +401,7 @@ TEST_F(ControllerTest, PacketLeavingNoProductIsAFailedInstall) {
     PacketSpec p = Exe();
     p.strParam = "/noregister";
     InstallConfig({p});
-    KInstallWorkerState state;
-    MakeState(state);
-    EXPECT_EQ(RunWorker(state), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_FAILED}));
+    EXPECT_EQ(RunWorker(), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_FAILED}));
     EXPECT_EQ(StepValue(51), 0) << "the packet ran";
     EXPECT_EQ(StepValue(100), 10);
 }
@@ -443,9 +415,7 @@ TEST_F(ControllerTest, FailedInstallStepWithTheProductPresentIsSuccess) {
     PacketSpec p = Exe();
     p.strMd5 = "00112233445566778899AABBCCDDEEFF";
     InstallConfig({p});
-    KInstallWorkerState state;
-    MakeState(state);
-    EXPECT_EQ(RunWorker(state), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
+    EXPECT_EQ(RunWorker(), (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
     EXPECT_EQ(StepValue(41), 251);
     EXPECT_EQ(StepValue(50), -1) << "installing never started";
     EXPECT_EQ(StepValue(100), 0);
@@ -457,10 +427,9 @@ TEST_F(ControllerTest, QuitWhileWaitingForAnotherFrontEndEndsAtOnce) {
     torva::unique_mutex other(::CreateMutexW(nullptr, FALSE, kInstallPhaseMutexName));
     ASSERT_TRUE(other);
     const int before = PacketRequests("packet_exe.exe");
-    KInstallWorkerState state;
-    MakeState(state);
-    ::SetEvent(state.hQuitEvent);
-    const std::vector<UINT> messages = RunWorker(state);
+    RunSpec spec;
+    spec.bQuitAtOnce = true;
+    const std::vector<UINT> messages = RunWorker(spec);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(StepValue(11), 0);
     EXPECT_EQ(StepValue(30), -1) << "nothing downloaded";
@@ -477,11 +446,10 @@ TEST_F(ControllerTest, FastInstallUsesThePacketsTheFirstFrontEndDownloaded) {
         first.Uninit();
     }
     const int requests = PacketRequests("packet_exe.exe");
-    KInstallWorkerState state;
-    MakeState(state);
-    state.bFastInstall = true;
-    state.bSilent = true;
-    const std::vector<UINT> messages = RunWorker(state, true);
+    RunSpec spec;
+    spec.bFastInstall = true;
+    spec.bTellFinished = true;
+    const std::vector<UINT> messages = RunWorker(spec, true);
     EXPECT_EQ(messages, (std::vector<UINT>{UM_INSTALL_SUCCEEDED, UM_SILENT_FINISHED}));
     EXPECT_EQ(PacketRequests("packet_exe.exe"), requests);
     EXPECT_EQ(PacketLog(), ExpectedLine("exe"));
@@ -507,7 +475,7 @@ TEST_F(ControllerTest, PacketWithNdpZeroIsDeletedAfterItRan) {
     KMain main;
     ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
     ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
-    const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+    const std::wstring packet = main.PacketFile(0);
     EXPECT_NE(packet.find(L"TVPDF_v1_"), std::wstring::npos);
     ASSERT_TRUE(testenv::FileExists(packet));
     Choose(main);
@@ -560,7 +528,7 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
         KMain main;
         ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
         ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
-        ASSERT_EQ(torva::AnsiToWide(main.Node()->m_dlFiles[0]->path), packet) << "taken from the cache";
+        ASSERT_EQ(main.PacketFile(0), packet) << "taken from the cache";
         const std::string checked = testenv::ReadFileBytes(packet);
         const std::wstring replacement = PrepareSwap(packet, c.swappedFile);
         if (c.at == SwapAt::BeforeInstall)
@@ -633,7 +601,7 @@ TEST_F(ControllerTest, DownloadNeverActsInTheConfiguredFolder) {
         EXPECT_EQ(main.RunDetector(KMain::kActionPrepare), c.bDownloads);
         EXPECT_EQ(testenv::ReadFileBytes(victim + L"\\" + name), "victim");
         if (c.bDownloads) {
-            const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+            const std::wstring packet = main.PacketFile(0);
             EXPECT_TRUE(torva::IsInPacketFolder(packet)) << packet.c_str();
             EXPECT_EQ(FileNameOf(packet), name);
             EXPECT_EQ(testenv::ReadFileBytes(packet),
@@ -681,7 +649,7 @@ TEST_F(ControllerTest, LibraryWithoutExportNameEndsWith303AndLeavesNoFile) {
     KMain main;
     ASSERT_TRUE(main.InitEx(m_nCompanyID, kTryno, 0));
     ASSERT_TRUE(main.RunDetector(KMain::kActionPrepare));
-    const std::wstring packet = torva::AnsiToWide(main.Node()->m_dlFiles[0]->path);
+    const std::wstring packet = main.PacketFile(0);
     ASSERT_TRUE(testenv::FileExists(packet));
     Choose(main);
     EXPECT_FALSE(main.RunDetector(KMain::kActionVerify | KMain::kActionInstall));

@@ -16,116 +16,153 @@ namespace {
 
 using LoaderTest = PacketFixture;
 
-TEST_F(LoaderTest, ExecutablePacketReceivesTheParameterStringIntact) {
-    const std::wstring packet = CopyPacket("packet_exe.exe");
-    const KDlFileInfo info = Record("exe", packet);
-    ASSERT_EQ(RunPacket(info), loader::kOk);
+// What a packet run is given, and what it leaves. Each case runs the module
+// loader once on a fresh scratch folder.
+enum class PacketFile { Exe, Dll, Absent, NotAnImage, RelativeExe, RelativeDll };
+enum class Change { None, NoDownloadType, NoFuncName, UnknownExport, OverlongExport };
+enum class Ran { Nothing, Exe, Dll };
+enum class Left { Unchecked, Kept, Deleted };
+
+struct RunCase {
+    const char* name;
+    const char* type;  // moduletype as configured
+    PacketFile file;
+    const char* extra;  // appended to the parameter string
+    Change change;
+    int code;
+    Ran ran;          // the packet log: nothing, or the parameter string exactly
+    bool bInstalled;  // the product's uninstall entry is there afterwards
+    Left left;        // the packet file afterwards
+};
+
+class LoaderRunTest : public PacketFixture, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(LoaderRunTest, RunsThePacket) {
+    const RunCase& c = GetParam();
+    std::wstring packet;
+    switch (c.file) {
+        case PacketFile::Exe:
+            packet = CopyPacket("packet_exe.exe");
+            break;
+        case PacketFile::Dll:
+            packet = CopyPacket("packet_dll.dll");
+            break;
+        case PacketFile::Absent:
+            packet =
+                m_strScratch + (std::string(c.type) == "dll" ? L"\\absent.dll" : L"\\absent.exe");
+            break;
+        case PacketFile::NotAnImage:
+            packet = m_strScratch + L"\\not-an-image.bin";
+            ASSERT_TRUE(testenv::WriteFileBytes(packet, "MZ this is only text\r\n"));
+            break;
+        case PacketFile::RelativeExe:
+        case PacketFile::RelativeDll: {
+            // A name beside the current directory is never searched for.
+            const bool bExe = c.file == PacketFile::RelativeExe;
+            CopyPacket(bExe ? "packet_exe.exe" : "packet_dll.dll");
+            ::SetCurrentDirectoryW(m_strScratch.c_str());
+            packet = bExe ? L"packet_exe.exe" : L"packet_dll.dll";
+            break;
+        }
+    }
+    KDlFileInfo info = Record(c.type, packet, c.extra);
+    switch (c.change) {
+        case Change::NoDownloadType:
+            info.downloadtype.clear();
+            break;
+        case Change::NoFuncName:
+            info.funcname.clear();
+            break;
+        case Change::UnknownExport:
+            info.funcname = "NoSuchExport";
+            break;
+        // Cannot be passed whole: nothing is called.
+        case Change::OverlongExport:
+            info.funcname = std::string(300, 'X');
+            break;
+        case Change::None:
+            break;
+    }
+
+    EXPECT_EQ(RunPacket(info), c.code);
+    if (c.file == PacketFile::RelativeExe || c.file == PacketFile::RelativeDll) {
+        wchar_t temp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, temp);
+        ::SetCurrentDirectoryW(temp);
+    }
     // The run waited for the packet, so its traces are there already.
-    EXPECT_EQ(PacketLog(), "exe: " + info.param + "\r\n");
-    EXPECT_TRUE(testenv::FileExists(m_strInstallDir + L"\\torvapdf.exe"));
-    EXPECT_TRUE(IsProductInstalled());
-    EXPECT_EQ(GetProductFolder(), m_strInstallDir + L"\\");
+    switch (c.ran) {
+        case Ran::Nothing:
+            EXPECT_TRUE(PacketLog().empty());
+            break;
+        case Ran::Exe:
+            EXPECT_EQ(PacketLog(), "exe: " + info.param + "\r\n");
+            break;
+        case Ran::Dll:
+            EXPECT_EQ(PacketLog(), "dll: " + info.param + "\r\n");
+            break;
+    }
+    EXPECT_EQ(IsProductInstalled(), c.bInstalled);
+    if (c.bInstalled) {
+        EXPECT_TRUE(testenv::FileExists(m_strInstallDir + L"\\torvapdf.exe"));
+        EXPECT_EQ(GetProductFolder(), m_strInstallDir + L"\\");
+    }
+    if (c.left != Left::Unchecked) {
+        EXPECT_EQ(testenv::FileExists(packet), c.left == Left::Kept);
+    }
 }
 
-TEST_F(LoaderTest, LibraryPacketReceivesTheParameterStringIntact) {
-    const std::wstring packet = CopyPacket("packet_dll.dll");
-    const KDlFileInfo info = Record("dll", packet);
-    ASSERT_EQ(RunPacket(info), loader::kOk);
-    EXPECT_EQ(PacketLog(), "dll: " + info.param + "\r\n");
-    EXPECT_TRUE(IsProductInstalled());
-}
-
-TEST_F(LoaderTest, ModuleTypeIgnoresCase) {
-    EXPECT_EQ(RunPacket(Record("DLL", CopyPacket("packet_dll.dll"))), loader::kOk);
-    EXPECT_EQ(RunPacket(Record("Exe", CopyPacket("packet_exe.exe"))), loader::kOk);
-    EXPECT_NE(PacketLog().find("dll: "), std::string::npos);
-    EXPECT_NE(PacketLog().find("exe: "), std::string::npos);
-}
-
-TEST_F(LoaderTest, LibraryReturningFailureStillCounts) {
-    const KDlFileInfo info = Record("dll", CopyPacket("packet_dll.dll"), "/result:1");
-    EXPECT_EQ(RunPacket(info), loader::kOk);
-    EXPECT_EQ(PacketLog(), "dll: " + info.param + "\r\n");
-}
-
-TEST_F(LoaderTest, ExecutableExitingWithAnErrorStillCounts) {
-    const KDlFileInfo info = Record("exe", CopyPacket("packet_exe.exe"), "/result:7");
-    EXPECT_EQ(RunPacket(info), loader::kOk);
-    EXPECT_EQ(PacketLog(), "exe: " + info.param + "\r\n");
-}
-
-TEST_F(LoaderTest, PacketThatRegistersNothingStillRunsButLeavesNoProduct) {
-    EXPECT_EQ(RunPacket(Record("exe", CopyPacket("packet_exe.exe"), "/noregister")), loader::kOk);
-    EXPECT_FALSE(PacketLog().empty());
-    EXPECT_FALSE(IsProductInstalled());
-}
-
-TEST_F(LoaderTest, MissingExecutableIs315) {
-    EXPECT_EQ(RunPacket(Record("exe", m_strScratch + L"\\absent.exe")), loader::kExeMissing);
-    EXPECT_TRUE(PacketLog().empty());
-}
-
-TEST_F(LoaderTest, RelativeExecutablePathIsNeverSearchedFor) {
-    CopyPacket("packet_exe.exe");
-    ::SetCurrentDirectoryW(m_strScratch.c_str());
-    EXPECT_EQ(RunPacket(Record("exe", L"packet_exe.exe")), loader::kExeMissing);
-    EXPECT_EQ(RunPacket(Record("dll", L"packet_dll.dll")), loader::kLoadLibraryFailed);
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    ::SetCurrentDirectoryW(temp);
-    EXPECT_TRUE(PacketLog().empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderRunTest,
+    ::testing::Values(
+        RunCase{"ExecutableReceivesTheParameterStringIntact", "exe", PacketFile::Exe, "",
+                Change::None, loader::kOk, Ran::Exe, true, Left::Kept},
+        RunCase{"LibraryReceivesTheParameterStringIntact", "dll", PacketFile::Dll, "", Change::None,
+                loader::kOk, Ran::Dll, true, Left::Kept},
+        RunCase{"ModuleTypeIgnoresCaseDll", "DLL", PacketFile::Dll, "", Change::None, loader::kOk,
+                Ran::Dll, true, Left::Kept},
+        RunCase{"ModuleTypeIgnoresCaseExe", "Exe", PacketFile::Exe, "", Change::None, loader::kOk,
+                Ran::Exe, true, Left::Kept},
+        RunCase{"LibraryReturningFailureStillCounts", "dll", PacketFile::Dll, "/result:1",
+                Change::None, loader::kOk, Ran::Dll, true, Left::Kept},
+        RunCase{"ExecutableExitingWithAnErrorStillCounts", "exe", PacketFile::Exe, "/result:7",
+                Change::None, loader::kOk, Ran::Exe, true, Left::Kept},
+        RunCase{"PacketThatRegistersNothingRunsButLeavesNoProduct", "exe", PacketFile::Exe,
+                "/noregister", Change::None, loader::kOk, Ran::Exe, false, Left::Kept},
+        RunCase{"MissingExecutableIs315", "exe", PacketFile::Absent, "", Change::None,
+                loader::kExeMissing, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"RelativeExecutablePathIsNeverSearchedFor", "exe", PacketFile::RelativeExe, "",
+                Change::None, loader::kExeMissing, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"RelativeLibraryPathIsNeverSearchedFor", "dll", PacketFile::RelativeDll, "",
+                Change::None, loader::kLoadLibraryFailed, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"UnknownModuleTypeIs302AndKeepsThePacket", "msi", PacketFile::Exe, "", Change::None,
+                loader::kUnknownModuleType, Ran::Nothing, false, Left::Kept},
+        RunCase{"UnusableRecordIs304", "exe", PacketFile::Exe, "", Change::NoDownloadType,
+                loader::kUnusableRecord, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"LibraryWithoutExportNameIs303AndThePacketIsDeleted", "dll", PacketFile::Dll, "",
+                Change::NoFuncName, loader::kPrepareFailed, Ran::Nothing, false, Left::Deleted},
+        RunCase{"MissingExportIs312", "dll", PacketFile::Dll, "", Change::UnknownExport,
+                loader::kExportMissing, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"OverlongExportNameIs312", "dll", PacketFile::Dll, "", Change::OverlongExport,
+                loader::kExportMissing, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"MissingLibraryIs311", "dll", PacketFile::Absent, "", Change::None,
+                loader::kLoadLibraryFailed, Ran::Nothing, false, Left::Unchecked},
+        // Files that are not images of the configured kind are refused: a
+        // program configured as a library is not mapped, a library not started.
+        RunCase{"TextAsExecutableIs313", "exe", PacketFile::NotAnImage, "", Change::None,
+                loader::kStartFailed, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"TextAsLibraryIs311", "dll", PacketFile::NotAnImage, "", Change::None,
+                loader::kLoadLibraryFailed, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"ProgramAsLibraryIs311", "dll", PacketFile::Exe, "", Change::None,
+                loader::kLoadLibraryFailed, Ran::Nothing, false, Left::Unchecked},
+        RunCase{"LibraryAsProgramIs313", "exe", PacketFile::Dll, "", Change::None,
+                loader::kStartFailed, Ran::Nothing, false, Left::Unchecked}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 TEST_F(LoaderTest, EmptyExecutablePathIs314) {
     KInstallLoader packet;
     EXPECT_FALSE(packet.Prepare(L"exe", L"", L"", L"", 0));
     EXPECT_EQ(packet.Run(), loader::kEmptyExePath);
-}
-
-TEST_F(LoaderTest, UnknownModuleTypeIs302) {
-    const std::wstring packet = CopyPacket("packet_exe.exe");
-    EXPECT_EQ(RunPacket(Record("msi", packet)), loader::kUnknownModuleType);
-    EXPECT_TRUE(testenv::FileExists(packet));
-}
-
-TEST_F(LoaderTest, UnusableRecordIs304) {
-    KDlFileInfo info = Record("exe", CopyPacket("packet_exe.exe"));
-    info.downloadtype.clear();
-    EXPECT_EQ(RunPacket(info), loader::kUnusableRecord);
-    EXPECT_TRUE(PacketLog().empty());
-}
-
-TEST_F(LoaderTest, LibraryWithoutExportNameIs303AndThePacketIsDeleted) {
-    const std::wstring packet = CopyPacket("packet_dll.dll");
-    KDlFileInfo info = Record("dll", packet);
-    info.funcname.clear();
-    EXPECT_EQ(RunPacket(info), loader::kPrepareFailed);
-    EXPECT_FALSE(testenv::FileExists(packet));
-}
-
-TEST_F(LoaderTest, MissingExportIs312) {
-    KDlFileInfo info = Record("dll", CopyPacket("packet_dll.dll"));
-    info.funcname = "NoSuchExport";
-    EXPECT_EQ(RunPacket(info), loader::kExportMissing);
-    info.funcname = std::string(300, 'X');  // cannot be passed whole: nothing is called
-    EXPECT_EQ(RunPacket(info), loader::kExportMissing);
-    EXPECT_TRUE(PacketLog().empty());
-}
-
-TEST_F(LoaderTest, MissingLibraryIs311) {
-    EXPECT_EQ(RunPacket(Record("dll", m_strScratch + L"\\absent.dll")),
-              loader::kLoadLibraryFailed);
-}
-
-TEST_F(LoaderTest, FilesThatAreNotImagesOfTheConfiguredKindAreRefused) {
-    const std::wstring text = m_strScratch + L"\\not-an-image.bin";
-    ASSERT_TRUE(testenv::WriteFileBytes(text, "MZ this is only text\r\n"));
-    EXPECT_EQ(RunPacket(Record("exe", text)), loader::kStartFailed);
-    EXPECT_EQ(RunPacket(Record("dll", text)), loader::kLoadLibraryFailed);
-    // A program configured as a library is not mapped, and a library is not started.
-    EXPECT_EQ(RunPacket(Record("dll", CopyPacket("packet_exe.exe"))), loader::kLoadLibraryFailed);
-    EXPECT_EQ(RunPacket(Record("exe", CopyPacket("packet_dll.dll"))), loader::kStartFailed);
-    EXPECT_TRUE(PacketLog().empty());
 }
 
 TEST_F(LoaderTest, ImageKinds) {

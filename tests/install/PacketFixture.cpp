@@ -8,10 +8,15 @@
 
 void PacketFixture::SetUp() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_strScratch = testenv::MakeScratchDir(torva::AnsiToWide(info->name()));
+    // A case of a table is named "Test/Case": one name for a folder and a key.
+    std::wstring name = torva::AnsiToWide(info->name());
+    for (wchar_t& c : name)
+        if (c == L'/')
+            c = L'-';
+    m_strScratch = testenv::MakeScratchDir(name);
     m_strInstallDir = m_strScratch + L"\\Torva PDF Test";
-    m_strUninstallKey = L"Software\\TorvaTests\\Uninstall-" + torva::AnsiToWide(info->name()) +
-                        L"-" + std::to_wstring(::GetCurrentProcessId());
+    m_strUninstallKey = L"Software\\TorvaTests\\Uninstall-" + name + L"-" +
+                        std::to_wstring(::GetCurrentProcessId());
     ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, m_strUninstallKey.c_str());
     deploy::OverrideTextForTest(deploy::Text::UninstallKey, m_strUninstallKey);
 }

@@ -14,7 +14,8 @@
 #include "base/StringConv.h"
 #include "base/UniqueAny.h"
 #include "install/InstallMessages.h"
-#include "install/InstallWorker.h"
+#include "install/KInstallRun.h"
+#include "install/KMessageRunObserver.h"
 #include "install/KDowloadCallback.h"
 #include "install/KMain.h"
 #include "net/Download.h"
@@ -141,19 +142,14 @@ TEST_F(CancelTest, WorkerInTheResumableFallbackEndsWithTheCancel) {
     slow.nDownloadTime = 1;
     InstallConfig({slow});
 
-    torva::unique_event quit(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    torva::unique_event start(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
     torva::unique_event fallback(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     g_fallbackStarted = fallback.get();
-    KInstallWorkerState state;
-    state.hWnd = m_window.get();
-    state.nCompanyID = m_nCompanyID;
-    state.nTrynoID = kTryno;
-    state.hQuitEvent = quit.get();
-    state.hStartEvent = start.get();
-    torva::unique_thread worker(
-        ::CreateThread(nullptr, 0, InstallWorkerThreadProc, &state, 0, nullptr));
-    ASSERT_TRUE(worker);
+    KMessageRunObserver observer(m_window.get());
+    KInstallRunSettings settings;
+    settings.nCompanyID = m_nCompanyID;
+    settings.nTrynoID = kTryno;
+    KInstallRun run(settings, observer);
+    ASSERT_TRUE(run.Start());
 
     // Past the one-second limit, into the slices: the fallback's probe, then
     // the sliced transfer's own progress.
@@ -162,17 +158,15 @@ TEST_F(CancelTest, WorkerInTheResumableFallbackEndsWithTheCancel) {
             WAIT_OBJECT_0 &&
         DrainProgress() && WaitForProgress();
     EXPECT_TRUE(bInSlices) << "the worker never reached the sliced download";
-    EXPECT_EQ(::WaitForSingleObject(worker.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(::WaitForSingleObject(run.WorkerHandle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     const DWORD cancelled = ::GetTickCount();
-    ++state.nCancel;  // the user confirmed leaving; the window then goes
-    ::SetEvent(quit.get());
-    const DWORD wait = ::WaitForSingleObject(worker.get(), 60000);
+    run.Cancel();  // the user confirmed leaving; the window then goes
+    const DWORD wait = ::WaitForSingleObject(run.WorkerHandle(), 60000);
     const DWORD elapsed = ::GetTickCount() - cancelled;
     std::printf("worker ended %lu ms after the cancel\n", static_cast<unsigned long>(elapsed));
     EXPECT_EQ(wait, static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_LT(elapsed, kEndBoundMs);
-    if (wait != WAIT_OBJECT_0)
-        ::WaitForSingleObject(worker.get(), INFINITE);
+    run.Finish();
     g_fallbackStarted = nullptr;
 }
 

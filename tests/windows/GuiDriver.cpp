@@ -153,6 +153,24 @@ bool AnyVisibleWindow(DWORD pid) {
     return FindVisibleWindow(pid, 0, 0) != nullptr;
 }
 
+int CountTopLevelWindows(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        int count;
+    } search = {pid, 0};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid)
+                ++s->count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+
 bool Screenshot(HWND hwnd, const std::string& name) {
     const std::string dir = std::string(TORVA_BINARY_DIR) + "/artifacts/windows";
     ::CreateDirectoryW(testenv::ToWinePath(std::string(TORVA_BINARY_DIR) + "/artifacts").c_str(),

@@ -41,6 +41,8 @@ bool WaitFor(Condition condition, DWORD timeoutMs) {
     return testenv::WaitUntil(condition, timeoutMs, 100);
 }
 bool AnyVisibleWindow(DWORD pid);
+// Top-level windows of `pid`, shown or not (message-only windows are none).
+int CountTopLevelWindows(DWORD pid);
 
 // Screenshot of the window's screen rectangle into <build>/artifacts/windows/<name>.png.
 bool Screenshot(HWND hwnd, const std::string& name);

@@ -20,7 +20,7 @@
 #include "base/RunIdentity.h"
 #include "base/UniqueAny.h"
 #include "install/InstallMessages.h"
-#include "install/InstallWorker.h"
+#include "install/KInstallRun.h"
 #include "install/KMain.h"
 #include "common/TestEnv.h"
 #include "report/KInstallToolReport.h"
@@ -29,7 +29,9 @@
 #include "windows/ExitCodes.h"
 #include "windows/IElevationShell.h"
 #include "windows/KDetectorMainDlg.h"
+#include "windows/KSilentRun.h"
 #include "windows/KTrayIcon.h"
+#include "windows/ShutdownBlock.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ protected:
     void OnReport(int action, int, int, int) override {
         std::lock_guard<std::mutex> hold(m_lock);
         m_steps.push_back(action);
+        if (action == 100)
+            m_dwFinalReportTick = ::GetTickCount();
     }
     bool Reported(int action) {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -108,30 +112,56 @@ protected:
                 steps.push_back(step);
         return steps;
     }
-    // Runs the window modally; a guard ends it (as the worker's silent end
-    // would) when the test's user got lost, so that a failure never hangs.
-    // `exitCode` receives what the entry would end the process with.
+    // A guard ends this thread's message loop (the window's, the silent
+    // run's) when the test's user got lost, so that a failure never hangs.
+    class Guard {
+    public:
+        explicit Guard(DWORD guardMs) : m_dwThread(::GetCurrentThreadId()) {
+            m_thread = std::thread([this, guardMs] {
+                const DWORD start = ::GetTickCount();
+                while (!m_bDone && ::GetTickCount() - start < guardMs) ::Sleep(100);
+                if (!m_bDone) {
+                    ADD_FAILURE() << "the run did not end by itself";
+                    ::PostThreadMessageW(m_dwThread, WM_QUIT, 0, 0);
+                }
+            });
+        }
+        ~Guard() {
+            m_bDone = true;
+            m_thread.join();
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            }
+        }
+
+    private:
+        DWORD m_dwThread;
+        std::atomic<bool> m_bDone{false};
+        std::thread m_thread;
+    };
+
+    // Runs the window modally. `exitCode` receives what the entry would end
+    // the process with.
     INT_PTR RunWindow(const std::wstring& commandLine, DWORD guardMs = 150000,
                       KSingleInstance* singleInstance = nullptr, int* exitCode = nullptr) {
         KDetectorMainDlg window(m_nCompanyID, kTryno, 0, commandLine.c_str(), singleInstance);
         if (m_prepare)
             window.SetWorkerPreparation(m_prepare);
-        std::atomic<bool> bDone{false};
-        std::thread guard([&] {
-            const DWORD start = ::GetTickCount();
-            while (!bDone && ::GetTickCount() - start < guardMs) ::Sleep(100);
-            if (!bDone && window.GetHwnd()) {
-                ADD_FAILURE() << "the window did not end by itself";
-                ::PostMessageW(window.GetHwnd(), UM_SILENT_FINISHED, 0, 0);
-            }
-        });
-        const INT_PTR result = window.DoModal();
-        bDone = true;
-        guard.join();
+        INT_PTR result = 0;
+        {
+            Guard guard(guardMs);
+            result = window.DoModal();
+        }
         const int code = window.FinishRun();
         if (exitCode)
             *exitCode = code;
         return result;
+    }
+    // A silent run to its end; its exit code.
+    int RunSilent(const std::wstring& commandLine, DWORD guardMs = 150000) {
+        KSilentRun silent(m_nCompanyID, kTryno, commandLine.c_str(), nullptr);
+        Guard guard(guardMs);
+        return silent.Run();
     }
     void UseIdentity(bool bSilent) {
         torva::RunIdentity identity;
@@ -151,6 +181,7 @@ protected:
     std::function<void()> m_prepare;  // the window's worker runs it first
     std::mutex m_lock;
     std::vector<int> m_steps;
+    std::atomic<DWORD> m_dwFinalReportTick{0};  // when the run's final report came
 };
 
 TEST_F(MainWindowInProcessTest, RefusedElevationOffersRetryUntilTheCopyStarts) {
@@ -202,23 +233,19 @@ TEST_F(MainWindowInProcessTest, SilentRunInstallsWithoutAWindow) {
             ::Sleep(50);
         }
     });
-    int exitCode = -1;
-    const INT_PTR result = RunWindow(L"", 150000, nullptr, &exitCode);
+    const int exitCode = RunSilent(L"");
     bRunning = false;
     watcher.join();
     EXPECT_FALSE(bShown) << "a window showed in silent mode";
-    EXPECT_EQ(result, KDetectorMainDlg::kEndHandedOver);
     EXPECT_EQ(exitCode, exitcode::kOk);
     EXPECT_NE(ProductLog().find("-from:3"), std::string::npos);
 }
 
-TEST_F(MainWindowInProcessTest, SilentRunThatCannotPrepareEndsWithCodeTwo) {
+TEST_F(MainWindowInProcessTest, SilentRunThatCannotPrepareEndsWithItsCode) {
     PublishConfig("500");
     UseIdentity(true);
     m_shell.m_bAdministrator = true;
-    int exitCode = -1;
-    EXPECT_EQ(RunWindow(L"", 150000, nullptr, &exitCode), KDetectorMainDlg::kEndHandedOver);
-    EXPECT_EQ(exitCode, exitcode::kPrepareFailed);
+    EXPECT_EQ(RunSilent(L""), exitcode::kPrepareFailed);
 }
 
 // The elevated copy: with fast_install and install_path it starts at once,
@@ -355,8 +382,7 @@ TEST_F(MainWindowInProcessTest, SilentHandOverWaitsForTheCopyAndPassesItsCodeOn)
                                  nullptr, nullptr, &startup, &info));
     ::CloseHandle(info.hThread);
     m_shell.m_hCopy.reset(info.hProcess);
-    int exitCode = -1;
-    EXPECT_EQ(RunWindow(L"", 60000, nullptr, &exitCode), KDetectorMainDlg::kEndHandedOver);
+    const int exitCode = RunSilent(L"", 60000);
     ASSERT_EQ(m_shell.m_parameters.size(), 1u);
     EXPECT_NE(m_shell.m_parameters[0].find(L"/fast_install"), std::wstring::npos);
     EXPECT_EQ(exitCode, 11);
@@ -377,8 +403,7 @@ TEST_F(MainWindowInProcessTest, SilentRefusedElevationEndsWithoutAQuestion) {
             ::Sleep(50);
         }
     });
-    int exitCode = -1;
-    RunWindow(L"", 60000, nullptr, &exitCode);
+    const int exitCode = RunSilent(L"", 60000);
     bRunning = false;
     watcher.join();
     EXPECT_FALSE(bShown) << "the retry dialog waited for somebody";
@@ -503,6 +528,96 @@ TEST_F(MainWindowInProcessTest, ShellRestartAddsTheTrayIconAgain) {
     KTrayIcon::SetNotifyForTest(nullptr);
     EXPECT_EQ(addsBefore.load(), 1);
     EXPECT_EQ(g_trayAdds.load(), 2) << "the icon did not come back after the shell's restart";
+}
+
+// The session ends while the install waits for the user: the window says
+// yes, and at the end of the session the run is stopped and the window goes.
+TEST_F(MainWindowInProcessTest, SessionEndingBeforeTheInstallEndsTheRun) {
+    testchannel::PacketOptions options;
+    options.strQuery = "rate=20000";  // a download that outlasts the case
+    ServeChannel(options);
+    PublishConfig();
+    UseIdentity(false);
+    m_shell.m_bAdministrator = true;
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<DWORD> endSessionTick{0};
+    std::atomic<bool> bWindowGone{false};
+    std::thread user([&] {
+        const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
+        if (!main || !gui::WaitFor([&] { return Reported(30); }, 30000))
+            return;
+        answer = ::SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        endSessionTick = ::GetTickCount();
+        ::SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        bWindowGone = gui::WaitFor([&] { return !::IsWindow(main); }, 10000);
+    });
+    RunWindow(L"", 60000);
+    user.join();
+    EXPECT_EQ(answer.load(), TRUE) << "the window held the session back with nothing to wait for";
+    ASSERT_TRUE(Reported(100)) << "the run did not end with its final report";
+    // The download ran on: the run's end is its cancel's doing. (The window's
+    // own going costs Wine's X11 driver seconds without a window manager.)
+    const DWORD runEndMs = m_dwFinalReportTick - endSessionTick;
+    std::printf("the run ended %lu ms after the end of the session\n",
+                static_cast<unsigned long>(runEndMs));
+    EXPECT_LT(runEndMs, 2000u) << "the run did not stop at once";
+    EXPECT_TRUE(bWindowGone.load()) << "the window stayed after the end of the session";
+}
+
+// The session ends while the packets run: the window holds it back with its
+// reason, the packet is never cut off, and once the packets ran the reason
+// goes and the install ends as always.
+std::atomic<int> g_blockCreated{0};
+std::atomic<int> g_blockDestroyed{0};
+std::wstring g_blockReason;
+BOOL WINAPI RecordBlock(HWND, LPCWSTR reason) {
+    g_blockReason = reason ? reason : L"";
+    ++g_blockCreated;
+    return TRUE;
+}
+BOOL WINAPI RecordUnblock(HWND) {
+    ++g_blockDestroyed;
+    return TRUE;
+}
+
+TEST_F(MainWindowInProcessTest, SessionEndingWhileThePacketsRunIsHeldBack) {
+    const std::wstring holdFile = m_strScratch + L"\\packet-runs";
+    ASSERT_TRUE(testenv::WriteFileBytes(holdFile, "hold"));
+    testchannel::PacketOptions options;
+    options.strWaitWhile = std::string(holdFile.begin(), holdFile.end());
+    ServeChannel(options);
+    PublishConfig();
+    UseIdentity(false);
+    m_shell.m_bAdministrator = true;
+    g_blockCreated = 0;
+    g_blockDestroyed = 0;
+    shutdownblock::SetForTest(&RecordBlock, &RecordUnblock);
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<bool> bEndedEarly{false};
+    std::thread user([&] {
+        const HWND main = gui::WaitForWindow(::GetCurrentProcessId(), kWidth, 0, kWindowWaitMs);
+        if (!main)
+            return;
+        gui::ClickAt(main, kInstall.x, kInstall.y);
+        if (gui::WaitFor([&] { return Reported(50); }, 60000)) {
+            answer = ::SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+            // The system asks no more once held back; a session that ends all
+            // the same must not end the packet's run either.
+            ::SendMessageW(main, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+            bEndedEarly = !::IsWindow(main);
+        }
+        ::DeleteFileW(holdFile.c_str());
+    });
+    const INT_PTR result = RunWindow(L"", 120000);
+    user.join();
+    shutdownblock::SetForTest(nullptr, nullptr);
+    EXPECT_EQ(answer.load(), FALSE) << "the session was let go while a packet ran";
+    EXPECT_EQ(g_blockCreated.load(), 1);
+    EXPECT_EQ(g_blockReason, L"installing");
+    EXPECT_FALSE(bEndedEarly.load());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(g_blockDestroyed.load(), 1) << "the reason stayed after the packets ran";
+    EXPECT_NE(ProductLog().find("-from:3"), std::string::npos) << "the install did not finish";
 }
 
 }  // namespace

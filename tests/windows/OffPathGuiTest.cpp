@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,8 @@
 #include "base/DeploySettings.h"
 #include "base/KSingleInstance.h"
 #include "common/TestEnv.h"
+#include "install/PacketCache.h"
+#include "TestPorts.h"
 
 namespace {
 
@@ -392,14 +395,17 @@ TEST_P(SilentExitCodes, TellTheOutcome) {
     PublishConfig(c.configMode);
     const DWORD pid = Launch(L"/silent");
     bool bShown = false;
+    int windows = 0;
     const bool bEnded = gui::WaitFor(
         [&] {
             bShown = bShown || gui::AnyVisibleWindow(pid);
+            windows = std::max(windows, gui::CountTopLevelWindows(pid));
             return WaitForExit(0);
         },
         kInstallWaitMs);
     ASSERT_TRUE(bEnded) << "the silent run did not end";
     EXPECT_FALSE(bShown) << "a silent run showed a window";
+    EXPECT_EQ(windows, 0) << "a silent run made a top-level window, shown or not";
     EXPECT_EQ(ExitCode(), c.exitCode);
 }
 
@@ -409,5 +415,150 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentCase{"ConfigurationServiceDown", "500", false, kExitPrepareFailed},
                       SilentCase{"FailingPacket", "ok", true, kExitInstallFailed}),
     [](const ::testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
+
+// The window closed in each phase of the run. Before the install begins the
+// process is gone within 2 s of its window, whatever the run waited for (the
+// configuration service, the city lookup of a rule check, a transfer); once
+// the packets run, the window goes behind the tray icon and the process ends
+// when they did. Each time a second start at once installs: nothing of the
+// first (its install mutex, its single-instance object) is left behind.
+enum class ClosePhase { ConfigurationFetch, RuleChecks, Download, Offer, Installing };
+
+struct CloseCase {
+    const char* name;
+    ClosePhase phase;
+};
+
+class CloseInEachPhase : public OffPathGuiTest, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    void TearDown() override {
+        SetCityMode("ok");
+        OffPathGuiTest::TearDown();
+    }
+    static void SetCityMode(const std::string& mode) {
+        for (int port : {TORVA_CITY_PORT_1, TORVA_CITY_PORT_2})
+            testenv::HttpRequest("POST", "http://127.0.0.1:" + std::to_string(port) + "/control",
+                                 "{\"mode\": \"" + mode + "\"}");
+    }
+};
+
+TEST_P(CloseInEachPhase, TheProcessGoesAndASecondStartInstalls) {
+    const CloseCase& c = GetParam();
+    constexpr DWORD kPhaseWaitMs = 30000;
+    constexpr DWORD kEndBoundMs = 2000;
+    // An earlier test of the same company id may have left its packets in
+    // the cache, which would skip the download: this run downloads.
+    for (int index = 1; index <= 2; ++index)
+        torva::WriteCachedPacketPath(m_nCompanyID, kTryno, index, L"");
+    testchannel::PacketOptions options;
+    const std::wstring holdFile = m_strScratch + L"\\packet-runs";
+    switch (c.phase) {
+        case ClosePhase::RuleChecks:
+            options.bCityCheck = true;
+            SetCityMode("hold");
+            break;
+        case ClosePhase::Download:
+        case ClosePhase::Offer:
+            options.strQuery = kSlowDownload;
+            break;
+        case ClosePhase::Installing:
+            ASSERT_TRUE(testenv::WriteFileBytes(holdFile, "hold"));
+            options.strWaitWhile = std::string(holdFile.begin(), holdFile.end());
+            break;
+        default:
+            break;
+    }
+    ServeChannel(options);
+    PublishConfig(c.phase == ClosePhase::ConfigurationFetch ? "hold" : "ok");
+    // Only this run's reports: an earlier case may have had the same company id.
+    const size_t earlier = ReportedActions().size();
+    auto reportedNow = [&](int action, DWORD timeoutMs) {
+        return gui::WaitFor(
+            [&] {
+                const std::vector<int> actions = ReportedActions();
+                return std::find(actions.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(earlier, actions.size())),
+                                 actions.end(), action) != actions.end();
+            },
+            timeoutMs);
+    };
+    const HWND hwnd = StartAndWait();
+    ASSERT_NE(hwnd, nullptr);
+
+    // Into the phase: the step report that opens it has come, the one that
+    // closes it has not.
+    const struct {
+        int opens;
+        int closes;
+    } steps[] = {{0, 11}, {20, 21}, {30, 31}, {30, 31}, {50, 51}};
+    const auto& step = steps[static_cast<int>(c.phase)];
+    if (c.phase == ClosePhase::Installing) {
+        gui::ClickAt(hwnd, kInstall.x, kInstall.y);
+        ASSERT_TRUE(gui::WaitFor([&] { return ProgressShown(hwnd); }, 10000)) << "no progress page";
+    }
+    ASSERT_TRUE(reportedNow(step.opens, kPhaseWaitMs)) << "the phase never began";
+    ASSERT_FALSE(reportedNow(step.closes, 0)) << "the phase ended before the window was closed";
+    const DWORD phaseSeen = ::GetTickCount();
+    EndWatch watch;
+    if (c.phase == ClosePhase::Offer) {
+        gui::ClickAt(hwnd, kDisagree.x, kDisagree.y);
+        const HWND offer = gui::WaitForWindow(m_pid, kOfferWidth, kOfferHeight, kWindowWaitMs);
+        ASSERT_NE(offer, nullptr) << "no offer dialog";
+        WatchTheEnd(hwnd, watch);
+        gui::ClickAt(offer, kOfferGiveUp.x, kOfferGiveUp.y);
+    } else if (c.phase == ClosePhase::Installing) {
+        gui::ClickAt(hwnd, kClose.x, kClose.y);
+        ASSERT_TRUE(gui::WaitFor([&] { return Away(hwnd); }, 3000)) << "closing did not hide it";
+        EXPECT_FALSE(WaitForExit(1000)) << "the process left its packet running";
+        WatchTheEnd(hwnd, watch);
+        ::DeleteFileW(holdFile.c_str());  // the packet ends
+    } else {
+        WatchTheEnd(hwnd, watch);
+        ASSERT_TRUE(AnswerCloseBox(hwnd, kMessageBoxLeft)) << "no confirm-close box";
+        // What the run waited for ends as the user leaves (step 8, sent as
+        // the run is cancelled), not when it would have ended by itself: the
+        // step that closes the phase comes at once. (The going of the box and
+        // the window takes Wine seconds on top.)
+        const bool bLeft = reportedNow(8, 30000);
+        const DWORD userLeft = ::GetTickCount();
+        const bool bClosed = reportedNow(step.closes, 30000);
+        const DWORD closedAfter = ::GetTickCount() - userLeft;
+        std::printf("%s: the phase ended %lu ms after the user left\n", c.name,
+                    static_cast<unsigned long>(closedAfter));
+        EXPECT_TRUE(bLeft && bClosed) << "the leaving or the phase's end was never reported";
+        EXPECT_LT(closedAfter, kEndBoundMs) << "the run went on waiting after the user left";
+    }
+    watch.watcher.join();
+    ASSERT_NE(watch.dwProcessEnded.load(), 0u) << "the front end lives on without its window";
+    // Without a window manager Wine's X11 driver waits for every shown window
+    // it unmaps: the bound counts from the main window's destruction.
+    const DWORD afterDestroyed = watch.dwProcessEnded - watch.dwDestroyed;
+    std::printf(
+        "%s: window destroyed %lu ms after the phase was seen, process ended %lu ms "
+        "after that\n",
+        c.name, static_cast<unsigned long>(watch.dwDestroyed - phaseSeen),
+        static_cast<unsigned long>(afterDestroyed));
+    EXPECT_LT(afterDestroyed, kEndBoundMs);
+    EXPECT_EQ(ExitCode(), kExitOk);
+
+    // A second start at once, against a channel that answers: it installs.
+    SetCityMode("ok");
+    testchannel::RemoveProduct();
+    ServeChannel(testchannel::PacketOptions());
+    PublishConfig();
+    Launch(L"/silent");
+    ASSERT_TRUE(WaitForExit(kInstallWaitMs)) << "the second start did not end";
+    EXPECT_EQ(ExitCode(), kExitOk) << "the second start did not install";
+    EXPECT_NE(ProductLog().find("-from:3"), std::string::npos) << "the product did not start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CloseInEachPhase,
+    ::testing::Values(CloseCase{"ConfigurationFetch", ClosePhase::ConfigurationFetch},
+                      CloseCase{"RuleChecks", ClosePhase::RuleChecks},
+                      CloseCase{"Download", ClosePhase::Download},
+                      CloseCase{"Offer", ClosePhase::Offer},
+                      CloseCase{"Installing", ClosePhase::Installing}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 }  // namespace

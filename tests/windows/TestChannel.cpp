@@ -35,13 +35,26 @@ std::string ServePackets(int companyId, int tryno, const std::string& builtDir,
     for (char c : options.strQuery) query += c == '&' ? std::string("&amp;") : std::string(1, c);
     const std::string suffix = query.empty() ? std::string() : "?" + query;
     const std::string failing = options.bFailing ? " /noregister" : "";
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n<check/>\n<install><company id=\"" +
-           std::to_string(companyId) + "\" version=\"7\">\n<tryno id=\"" + std::to_string(tryno) +
-           "\" version=\"3\" Interval=\"0\" condition=\"\" showprogress=\"1\" title=\"t\">\n"
+    const std::string wait =
+        options.strWaitWhile.empty() ? "" : " /waitwhile:&quot;" + options.strWaitWhile + "&quot;";
+    // A city the lookup never answers: the condition holds once it answered.
+    const std::string check = options.bCityCheck
+                                  ? "<check><item id=\"1\" name=\"city\" value=\"1\"><leaf "
+                                    "mode=\"cityblacklist\" id=\"1\" percent=\"0\" cityid=\"X0\"/>"
+                                    "</item></check>\n"
+                                  : "<check/>\n";
+    const std::string conditions =
+        options.bCityCheck ? "<condition><item id=\"1\" expression=\"1\"/></condition>\n"
+                           : "<condition></condition>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n" + check +
+           "<install><company id=\"" + std::to_string(companyId) +
+           "\" version=\"7\">\n<tryno id=\"" + std::to_string(tryno) +
+           "\" version=\"3\" Interval=\"0\" condition=\"" + (options.bCityCheck ? "1" : "") +
+           "\" showprogress=\"1\" title=\"t\">\n"
            "<dlfile url=\"" +
            urlBase + "packet_exe.exe" + suffix + "\" md5=\"" + digests[0] +
            "\" moduletype=\"exe\" path=\"" + installFolder + "\\core.exe\" param=\"/lang:en" +
-           failing +
+           failing + wait +
            "\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" "
            "downloadtime=\"120\" condition=\"\" show=\"0\"/>\n"
            "<dlfile url=\"" +
@@ -50,7 +63,8 @@ std::string ServePackets(int companyId, int tryno, const std::string& builtDir,
            "\\ext.dll\" param=\"" + failing.substr(failing.empty() ? 0 : 1) +
            "\" downloadtype=\"http\" sd=\"1\" ndp=\"0\" downloadtime=\"120\" "
            "condition=\"\"/>\n"
-           "</tryno>\n</company></install>\n<condition></condition>\n</root>\n";
+           "</tryno>\n</company></install>\n" +
+           conditions + "</root>\n";
 }
 
 bool Publish(int companyId, const std::string& xml, const std::string& mode) {

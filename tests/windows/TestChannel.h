@@ -11,6 +11,8 @@ namespace testchannel {
 struct PacketOptions {
     std::string strQuery;   // switches of the packet service ("rate=20000": a slow download)
     bool bFailing = false;  // the packets run but register no product: the install fails
+    std::string strWaitWhile;  // the first packet's run lasts while this file exists
+    bool bCityCheck = false;   // the try node's condition asks the city lookup service
 };
 
 // Copies the built test packets into `servedDir` (a folder of the packet

@@ -4,7 +4,7 @@ endif()
 # The installer's windows as a user meets them, under Xvfb: the front end as a
 # process driven with xdotool, and the main window in the test process where
 # the shell and the reports are watched. Screenshots: artifacts/windows/.
-torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report
+torva_add_gtest(NAME windows_gui LABELS gui SERVICES config packet report city1 city2
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuiDriver.cpp
           ${CMAKE_CURRENT_LIST_DIR}/InstallerGuiFixture.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TestChannel.cpp

@@ -11,7 +11,8 @@ JSON {"cityid": "...", "ret": 0}. A malformed request gets the error reply
 
 Control (for tests):
   POST /control  JSON {"mode": M, "cityid": text, "count": n}
-      modes: ok, empty (empty body), short (6-byte reply), bad_crc,
+      modes: ok, empty (empty body), short (6-byte reply), bad_crc, hold (the
+      reply waits until the mode changes, at most a minute),
              error1 ("1#..."), error2 ("2#..."), garbage (random bytes),
              not_json (valid frame, text that is no JSON), big (valid reply
              with 64 KiB of padding), cut (a valid reply announced whole,
@@ -30,6 +31,7 @@ import struct
 import socket
 import sys
 import threading
+import time
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -38,7 +40,8 @@ HEADER_SIZE = 6
 ID_OFFSET = 2
 ID_BYTES = 16
 MODES = ("ok", "empty", "short", "bad_crc", "error1", "error2", "garbage", "not_json", "big",
-         "cut")
+         "cut", "hold")
+HOLD_SECONDS = 60
 
 
 def scramble(data, key):
@@ -169,6 +172,13 @@ def make_handler(state, key, log):
                 state.last_id = ident
             mode = state.next_mode()
             log("request from id=%s, answering mode=%s" % (ident, mode))
+            deadline = time.monotonic() + HOLD_SECONDS
+            while mode == "hold" and time.monotonic() < deadline:
+                time.sleep(0.05)
+                with state.lock:
+                    mode = state.mode
+            if mode == "hold":
+                mode = "ok"
             if mode == "cut":
                 # A valid reply announced whole, of which half arrives before
                 # the connection drops.

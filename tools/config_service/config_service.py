@@ -15,7 +15,8 @@ signed body made beforehand (publish config sign) is served as it is, from
 Modes: ok, 404, 500, empty (200 with no body), truncate[:N] (drop the last N
 Base64 characters, default 4), tamper[:B] (flip one byte of block B, default
 0), wrongkey (signed with the other variant's key), redirect (302 to the same
-address once), unsigned (the plain XML)."""
+address once), unsigned (the plain XML), hold (the answer waits until the
+company's mode changes, at most a minute, then follows the new mode)."""
 
 import argparse
 import base64
@@ -23,6 +24,7 @@ import json
 import os
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -31,6 +33,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from torvapub import body as config_body  # noqa: E402
 from torvapub import keyfiles  # noqa: E402
 from torvapub.errors import PublishError  # noqa: E402
+
+HOLD_SECONDS = 60
 
 
 class State:
@@ -129,6 +133,10 @@ class Handler(BaseHTTPRequestHandler):
         variant = 0 if len(parts) == 2 else 1
         mode = self.state.mode(cid)
         log("  company %s variant %d mode %s" % (cid, variant, mode))
+        deadline = time.monotonic() + HOLD_SECONDS
+        while mode == "hold" and time.monotonic() < deadline:
+            time.sleep(0.05)
+            mode = self.state.mode(cid)
         if mode in ("404", "500"):
             return self.reply(int(mode), b"failure on request")
         if mode == "empty":

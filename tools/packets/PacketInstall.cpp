@@ -81,6 +81,7 @@ PacketRequest ParsePacketParams(const std::wstring& params) {
     request.bRegister = params.find(L"/noregister") == std::wstring::npos;
     std::wstring result;
     if (FindSwitchValue(params, L"result", result)) request.nResult = torva::LeadingInt(result);
+    FindSwitchValue(params, L"waitwhile", request.strWaitWhile);
     return request;
 }
 
@@ -89,6 +90,15 @@ int RunPacketInstall(HMODULE self, const wchar_t* kind, const std::wstring& para
     if (request.strInstallPath.empty()) return -1;
     const std::wstring folder = WithSlash(request.strInstallPath);
     CreateFolderTree(folder.substr(0, folder.size() - 1));
+
+    // A test holds the packet's run (a packet that takes its time) with a file.
+    if (!request.strWaitWhile.empty()) {
+        constexpr DWORD kWaitLimitMs = 120000;
+        const DWORD start = ::GetTickCount();
+        while (::GetFileAttributesW(request.strWaitWhile.c_str()) != INVALID_FILE_ATTRIBUTES &&
+               ::GetTickCount() - start < kWaitLimitMs)
+            ::Sleep(50);
+    }
 
     // What arrived, exactly, one line per run, so that tests can read it back.
     const std::string line = torva::WideToUtf8(std::wstring(kind) + L": " + params) + "\r\n";

@@ -12,6 +12,7 @@ struct PacketRequest {
     std::wstring strUninstallKey; // "/uninstkey:" value, else the product's own key
     bool bRegister = true;        // "/noregister" leaves no uninstall entry
     int nResult = 0;              // "/result:N": exit code or return value
+    std::wstring strWaitWhile;    // "/waitwhile:": the run lasts while this file exists
 };
 
 // Value of `/name:` — quoted values run to the next quote, others to the next space.
