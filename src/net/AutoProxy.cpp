@@ -80,16 +80,21 @@ bool ParseAutoProxyList(const std::wstring& list, ProxyType& type, std::wstring&
     if (entry.empty())
         return false;
 
+    // A script's answer names its kind first ("PROXY host:port"); a system's
+    // list may carry "http=" or "socks=" before the address.
     type = ProxyType::Http;
     size_t at = 0;
-    if (StartsWithNoCase(entry, 0, L"direct"))
+    const size_t space = entry.find_first_of(L" \t");
+    const std::wstring word = torva::ToLowerAscii(entry.substr(0, space));
+    if (word == L"direct")
         return false;
-    if (StartsWithNoCase(entry, 0, L"socks5 ") || StartsWithNoCase(entry, 0, L"socks ")) {
-        type = ProxyType::Socks5;
-        at = entry.find(L' ');
-    } else if (StartsWithNoCase(entry, 0, L"proxy ") || StartsWithNoCase(entry, 0, L"http ") ||
-               StartsWithNoCase(entry, 0, L"https ")) {
-        at = entry.find(L' ');
+    if (word == L"proxy" || word == L"http" || word == L"https" || word == L"socks" ||
+        word == L"socks5") {
+        if (space == std::wstring::npos)
+            return false;  // a kind without an address
+        if (word == L"socks" || word == L"socks5")
+            type = ProxyType::Socks5;
+        at = space;
     } else if (StartsWithNoCase(entry, 0, L"socks=")) {
         type = ProxyType::Socks5;
         at = 6;
