@@ -367,6 +367,8 @@ TEST(ProxySettings, RefusedOptionCodeIsReturned) {
 
 // ---- one request through a stand-in proxy ----
 
+constexpr long kAcceptWaitSeconds = 20;
+
 // Accepts one connection on a free local port, keeps the request head and
 // answers 200 "ok"; stands in for an HTTP proxy.
 class OneShotProxy {
@@ -401,6 +403,13 @@ public:
 
 private:
     void Serve() {
+        // A request that never comes (the transfer went elsewhere) ends the wait.
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(m_listen, &ready);
+        timeval wait = {kAcceptWaitSeconds, 0};
+        if (::select(0, &ready, nullptr, nullptr, &wait) != 1)
+            return;
         SOCKET client = ::accept(m_listen, nullptr, nullptr);
         if (client == INVALID_SOCKET)
             return;
