@@ -361,7 +361,8 @@ TEST(ProxySettings, RefusedOptionCodeIsReturned) {
     deploy::OverrideTextForTest(deploy::Text::ProxyKey, keys.ProductKey());
     torva::unique_curl curl(curl_easy_init());
     ASSERT_TRUE(curl);
-    EXPECT_EQ(CURLE_BAD_FUNCTION_ARGUMENT, ApplyProxy(curl.get(), "http://torva-proxy-test.invalid/"));
+    EXPECT_EQ(CURLE_BAD_FUNCTION_ARGUMENT,
+              ApplyProxy(curl.get(), "http://torva-proxy-test.invalid/"));
     deploy::ClearOverridesForTest();
 }
 
@@ -661,7 +662,8 @@ TEST(ProxySettings, SystemModeTakesTheAutomaticConfigurationsProxy) {
     deploy::ClearOverridesForTest();
     ResetAutoProxyForTest(nullptr, kAutoProxyBoundMs);
     EXPECT_EQ("ok", body);
-    EXPECT_EQ(0u, proxy.Request().find("GET http://torva-proxy-test.invalid/config/240 HTTP/1.1\r\n"))
+    EXPECT_EQ(0u,
+              proxy.Request().find("GET http://torva-proxy-test.invalid/config/240 HTTP/1.1\r\n"))
         << proxy.Request();
     ASSERT_EQ(1u, system->asked.size());
     EXPECT_EQ(L"http://torva-proxy-test.invalid/config/240", system->asked[0]);
