@@ -18,14 +18,19 @@ struct Question {
     AutoProxyConfig config;
     std::wstring strList;
     DWORD dwError = 0;
+    bool bConfigured = false;  // the user has an automatic configuration
     bool bOk = false;
     torva::unique_event done;
 };
 
+// Reading the configuration loads the system's library, which the bound
+// covers as well as the script.
 DWORD WINAPI RunQuestion(void* param) {
     std::unique_ptr<std::shared_ptr<Question>> hold(static_cast<std::shared_ptr<Question>*>(param));
     Question& q = **hold;
-    q.bOk = q.pSystem->ProxyForUrl(q.strUrl, q.config, q.strList, q.dwError);
+    q.bConfigured = q.pSystem->ReadUserConfig(q.config) && q.config.Any();
+    if (q.bConfigured)
+        q.bOk = q.pSystem->ProxyForUrl(q.strUrl, q.config, q.strList, q.dwError);
     ::SetEvent(q.done.get());
     return 0;
 }
@@ -175,8 +180,7 @@ void KAutoProxy::Resolve(const std::wstring& url, ProxySettings& out) {
 
 KAutoProxy::Answer KAutoProxy::Ask(const std::wstring& url, const std::wstring& key) {
     Answer answer;
-    AutoProxyConfig config;
-    if (!m_pSystem || !m_pSystem->ReadUserConfig(config) || !config.Any())
+    if (!m_pSystem)
         return answer;
 
     // Logged by host only: an address's path and query are none of the log's business.
@@ -184,7 +188,6 @@ KAutoProxy::Answer KAutoProxy::Ask(const std::wstring& url, const std::wstring& 
     auto question = std::make_shared<Question>();
     question->pSystem = m_pSystem;
     question->strUrl = url;
-    question->config = config;
     question->done.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     auto* hold = new std::shared_ptr<Question>(question);
     torva::unique_thread thread;
@@ -204,6 +207,8 @@ KAutoProxy::Answer KAutoProxy::Ask(const std::wstring& url, const std::wstring& 
                 urlText.c_str(), m_dwBoundMs);
         return answer;
     }
+    if (!question->bConfigured)
+        return answer;  // no automatic configuration: no proxy, nothing to log
     if (!question->bOk) {
         answer.outcome = Outcome::Failed;
         LogLine("AutoProxy -- configuration failed for %s, error %lu: no proxy", urlText.c_str(),

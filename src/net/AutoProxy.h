@@ -24,7 +24,8 @@ struct AutoProxyConfig {
 class IAutoProxySystem {
 public:
     virtual ~IAutoProxySystem() = default;
-    // The current user's configuration; false when it cannot be read.
+    // The current user's configuration; false when it cannot be read. Called
+    // on the same thread as ProxyForUrl, just before it.
     virtual bool ReadUserConfig(AutoProxyConfig& config) = 0;
     // Runs the configuration for `url`: true with the proxy list ("host:port",
     // several separated by ';'; empty means direct), false with a system error
