@@ -146,10 +146,10 @@ cmake_dep() {  # cmake_dep ARCH SRC PREFIX [cmake args...]
 # authentication, or NTLM and Negotiate through the system's security
 # provider (the user's own account): everything else is left out. This
 # version has one switch for NTLM's and Negotiate's prerequisite, CRYPTO_AUTH,
-# which brings the digest scheme along; verbose strings, the options table,
-# the date parser, HSTS and DNS shuffling serve nothing here. This version's
-# build files take no switch of their own for the last three, so they are
-# defined for the compiler.
+# which brings the digest and request-signing schemes along; verbose strings,
+# the options table, the date parser, HSTS and DNS shuffling serve nothing
+# here. This version's build files take no switch of their own for the last
+# three, so they are defined for the compiler.
 curl_recipe=r3
 build_curl() {
   local arch=$1 src ver pfx size_flags
