@@ -25,6 +25,7 @@ packages=(
   # the dashboard's charts and the browser that tests them.
   python3-uvloop clickhouse-server libjs-chart.js chromium chromium-driver python3-selenium
   clang libclang-rt-14-dev llvm  # the fuzz targets of tests/fuzz: libFuzzer, sanitizers, symbolizer
+  winbind  # ntlm_auth: Wine's NTLM security provider runs it
 )
 
 install_packages() {
@@ -146,12 +147,14 @@ cmake_dep() {  # cmake_dep ARCH SRC PREFIX [cmake args...]
 }
 
 # HTTP and HTTPS (the system's TLS) through HTTP or SOCKS5 proxies with basic
-# authentication: everything else is left out. CRYPTO_AUTH takes the digest,
-# Kerberos, SPNEGO and request-signing schemes with it; verbose strings, the
-# options table, the date parser, HSTS and DNS shuffling serve nothing here.
-# This version's build files take no switch of their own for the last three,
-# so they are defined for the compiler.
-curl_recipe=r2
+# authentication, or NTLM and Negotiate through the system's security
+# provider (the user's own account): everything else is left out. This
+# version has one switch for NTLM's and Negotiate's prerequisite, CRYPTO_AUTH,
+# which brings the digest and request-signing schemes along; verbose strings,
+# the options table, the date parser, HSTS and DNS shuffling serve nothing
+# here. This version's build files take no switch of their own for the last
+# three, so they are defined for the compiler.
+curl_recipe=r3
 build_curl() {
   local arch=$1 src ver pfx size_flags
   src=$(fetch_source curl); ver=$(basename "$(dirname "$src")")
@@ -165,7 +168,8 @@ build_curl() {
     -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
     -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_DISABLE_LDAP=ON \
     -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_COOKIES=ON -DCURL_DISABLE_ALTSVC=ON \
-    -DCURL_DISABLE_HSTS=ON -DCURL_DISABLE_NTLM=ON -DCURL_DISABLE_CRYPTO_AUTH=ON \
+    -DCURL_DISABLE_HSTS=ON -DCURL_DISABLE_NTLM=OFF -DCURL_DISABLE_CRYPTO_AUTH=OFF \
+    -DCURL_WINDOWS_SSPI=ON \
     -DCURL_DISABLE_MIME=ON -DCURL_DISABLE_NETRC=ON -DCURL_DISABLE_VERBOSE_STRINGS=ON \
     -DCURL_DISABLE_LIBCURL_OPTION=ON -DCURL_DISABLE_PARSEDATE=ON \
     -DCURL_DISABLE_PROGRESS_METER=ON -DCURL_DISABLE_DOH=ON -DENABLE_IPV6=ON \

@@ -31,3 +31,9 @@ torva_add_service(NAME city1 PORT ${TORVA_CITY_PORT_1}
 torva_add_service(NAME city2 PORT ${TORVA_CITY_PORT_2}
   COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/city_service/city_service.py
           --port ${TORVA_CITY_PORT_2} --deploy ${_deploy_json})
+
+# Company proxy: forwards to the local services, may demand NTLM sign-in, and
+# serves the automatic configuration scripts that name it.
+torva_add_service(NAME proxy PORT ${TORVA_PROXY_PORT}
+  COMMAND ${TORVA_PYTHON} ${CMAKE_SOURCE_DIR}/tools/proxy_service/proxy_service.py
+          --port ${TORVA_PROXY_PORT})

@@ -80,7 +80,7 @@ int RunTransfer(const std::string& url, CDownloadFile& sink, long timeLimitSecon
     set(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ProgressToSink));
     set(curl_easy_setopt(h, CURLOPT_XFERINFODATA, static_cast<IKVipWebFile*>(&sink)));
     set(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L));
-    set(ApplyProxy(h));
+    set(ApplyProxy(h, url));
     if (rc != CURLE_OK) {
         sink.Close();
         return rc;
@@ -133,7 +133,9 @@ int GetDownloadFileLength(KDownloadJob& job, int* transferCode) {
         curl_easy_setopt(h, CURLOPT_TIMEOUT, download::GetDownloadTimings().nProbeTimeoutSeconds);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectText);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &headerText);
-        rc = curl_easy_perform(h);
+        rc = ApplyProxy(h, url);
+        if (rc == CURLE_OK)
+            rc = curl_easy_perform(h);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     }

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "base/StringConv.h"
+#include "net/ApplyProxy.h"
 #include "net/CDownloadFile.h"
 #include "net/CurlGlobal.h"
 #include "base/RunCancel.h"
@@ -73,7 +74,10 @@ int KCurlDownloader::ExecuteDownload(KDownloadJob& job, long* status) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &SliceProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &job);
     curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(job.nBytesWritten));
-    const CURLcode rc = curl_easy_perform(h);
+    // A proxy that cannot be set fails the slice like a transfer error.
+    CURLcode rc = ApplyProxy(h, url);
+    if (rc == CURLE_OK)
+        rc = curl_easy_perform(h);
     if (rc == CURLE_OK) {
         long code = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/StringConv.h"
+#include "net/ApplyProxy.h"
 #include "net/CurlGlobal.h"
 
 namespace {
@@ -68,8 +69,8 @@ long PostData(const std::wstring& url, const void* body, size_t bodySize, long c
         // A declared length past the cap fails before any of the body arrives.
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE, static_cast<long>(kMaxPostReplyBytes)) ==
             CURLE_OK &&
-        // No proxy at all, not even one named by the environment.
-        curl_easy_setopt(h, CURLOPT_PROXY, "") == CURLE_OK &&
+        // The proxy of every transfer; without one, none named by the environment either.
+        ApplyProxy(h, ansiUrl) == CURLE_OK &&
         // Several uploads may time out at once; never signal the process.
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     if (!configured)

@@ -93,6 +93,7 @@ void ParseSystemProxyServer(const std::wstring& server, ProxySettings& out) {
 
 void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
     out.bUse = false;
+    out.bAutoConfig = false;
     torva::unique_hkey product =
         torva::OpenRegKey(where.hRoot, where.strProductKey, KEY_QUERY_VALUE);
     const DWORD mode = ReadDword(product.get(), L"Proxy Mode", kProxyModeNone);
@@ -101,9 +102,10 @@ void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
         case kProxyModeSystem: {
             torva::unique_hkey internet =
                 torva::OpenRegKey(where.hRoot, where.strInternetKey, KEY_QUERY_VALUE);
-            if (!internet || ReadDword(internet.get(), L"ProxyEnable", 0) == 0)
-                return;
-            ParseSystemProxyServer(ReadText(internet.get(), L"ProxyServer"), out);
+            if (internet && ReadDword(internet.get(), L"ProxyEnable", 0) != 0)
+                ParseSystemProxyServer(ReadText(internet.get(), L"ProxyServer"), out);
+            // No host there: a company proxy usually comes from a script instead.
+            out.bAutoConfig = out.strHost.empty();
             break;
         }
         case kProxyModeHttp:
@@ -131,8 +133,10 @@ void ResolveProxy(const ProxyRegistry& where, ProxySettings& out) {
 }
 
 CURLcode SetProxyOptions(CURL* curl, const ProxySettings& settings) {
-    if (!curl || !settings.bUse)
+    if (!curl)
         return CURLE_OK;
+    if (!settings.bUse)
+        return curl_easy_setopt(curl, CURLOPT_PROXY, "");
     CURLcode rc = CURLE_OK;
     if (settings.type == ProxyType::Http) {
         rc = curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
@@ -146,8 +150,23 @@ CURLcode SetProxyOptions(CURL* curl, const ProxySettings& settings) {
         return rc;
     const std::string host = torva::WideToAnsi(settings.strHost);
     rc = curl_easy_setopt(curl, CURLOPT_PROXY, host.c_str());
-    if (rc != CURLE_OK || !settings.bBasicAuth)
+    if (rc != CURLE_OK)
         return rc;
+    // Every host goes through the proxy, whatever the environment's exception list says.
+    rc = curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    if (rc != CURLE_OK)
+        return rc;
+    if (!settings.bBasicAuth) {
+        if (settings.type == ProxyType::Socks5)
+            return CURLE_OK;
+        // An empty user name and password: the system signs in with the
+        // account of the user running the program, if the proxy asks.
+        rc = curl_easy_setopt(curl, CURLOPT_PROXYAUTH,
+                              static_cast<unsigned long>(CURLAUTH_NTLM | CURLAUTH_NEGOTIATE));
+        if (rc != CURLE_OK)
+            return rc;
+        return curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, ":");
+    }
 
     rc = curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
     if (rc != CURLE_OK)

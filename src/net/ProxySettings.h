@@ -23,9 +23,14 @@ constexpr size_t kProxyTextChars = 260;  // longest host, user name or password 
 constexpr long kDefaultProxyPort = 80;
 
 // One resolved proxy. The credentials sit in fixed buffers that are wiped on
-// destruction, so no copy of them outlives the call that applies them.
+// destruction, so no copy of them outlives the call that applies them. A proxy
+// without basic credentials may sign in with the user's own account (NTLM or
+// Negotiate through the system), which needs no password here at all.
 struct ProxySettings {
     bool bUse = false;
+    // The system's settings were chosen and name no proxy host: the user's
+    // automatic configuration decides (AutoProxy.h).
+    bool bAutoConfig = false;
     ProxyType type = ProxyType::Unset;
     std::wstring strHost;
     long nPort = kDefaultProxyPort;
@@ -50,13 +55,16 @@ struct ProxyRegistry {
 // HKEY_CURRENT_USER, the product's proxy key and the system's Internet settings.
 ProxyRegistry DefaultProxyRegistry();
 
-// Reads the settings afresh; `out.bUse` is false when no proxy is to be set.
+// Reads the settings afresh; `out.bUse` is false when no proxy is to be set,
+// `out.bAutoConfig` true when the system's automatic configuration is to be asked.
 void ResolveProxy(const ProxyRegistry& where, ProxySettings& out);
 
 // A system "ProxyServer" text: type, host and port of its socks= or http=
 // entry, or of the whole text.
 void ParseSystemProxyServer(const std::wstring& server, ProxySettings& out);
 
-// Sets type, port, host and, with authorization, basic credentials; stops at
-// the first option that fails and returns its code.
+// Sets type, port, host and, with authorization, basic credentials; an HTTP
+// proxy without them may ask for NTLM or Negotiate, answered with the current
+// user's account. Without a proxy the transfer goes direct, never through one
+// named by the environment. Stops at the first option that fails and returns its code.
 CURLcode SetProxyOptions(CURL* curl, const ProxySettings& settings);

@@ -49,7 +49,7 @@ bool FetchConfigBody(const std::string& url, std::string& body) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     // Without a usable proxy setting the request goes out directly.
-    ApplyProxy(h);
+    ApplyProxy(h, url);
 
     // A failed transfer leaves no part of a body behind for the caller.
     long status = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cwchar>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -16,7 +17,9 @@
 
 #include "base/DeploySettings.h"
 #include "base/UniqueAny.h"
+#include "base/Registry.h"
 #include "net/ApplyProxy.h"
+#include "net/AutoProxy.h"
 #include "net/CurlHandle.h"
 #include "net/ProxySettings.h"
 
@@ -315,7 +318,38 @@ TEST(ProxySettings, CredentialsAreWipedOnDestruction) {
 }
 
 TEST(ProxySettings, NoHandleIsNoProxy) {
-    EXPECT_EQ(CURLE_OK, ApplyProxy(nullptr));
+    EXPECT_EQ(CURLE_OK, ApplyProxy(nullptr, "http://torva-proxy-test.invalid/"));
+}
+
+// Only the system's settings without a proxy host leave the choice to the
+// user's automatic configuration.
+TEST(ProxySettings, AutomaticConfigurationOnlyWhenTheSystemNamesNoHost) {
+    const struct {
+        const char* name;
+        std::vector<RegValue> values;
+        bool bAutoConfig;
+    } cases[] = {
+        {"mode 1, ProxyEnable 0", {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 0)}, true},
+        {"mode 1, no Internet settings at all", {Dword(P, L"Proxy Mode", 1)}, true},
+        {"mode 1, enabled with an empty server",
+         {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1), Text(I, L"ProxyServer", L"")},
+         true},
+        {"mode 1, enabled with a host",
+         {Dword(P, L"Proxy Mode", 1), Dword(I, L"ProxyEnable", 1),
+          Text(I, L"ProxyServer", L"proxy.corp:8080")},
+         false},
+        {"mode 0", {Dword(P, L"Proxy Mode", 0)}, false},
+        {"mode 2 without host", {Dword(P, L"Proxy Mode", 2)}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchProxyKeys keys;
+        for (const RegValue& v : c.values) ASSERT_TRUE(keys.Write(v));
+        ProxySettings s;
+        s.bAutoConfig = !c.bAutoConfig;
+        ResolveProxy(keys.Registry(), s);
+        EXPECT_EQ(c.bAutoConfig, s.bAutoConfig);
+    }
 }
 
 // A libcurl option that refuses its value ends ApplyProxy with that code.
@@ -327,11 +361,14 @@ TEST(ProxySettings, RefusedOptionCodeIsReturned) {
     deploy::OverrideTextForTest(deploy::Text::ProxyKey, keys.ProductKey());
     torva::unique_curl curl(curl_easy_init());
     ASSERT_TRUE(curl);
-    EXPECT_EQ(CURLE_BAD_FUNCTION_ARGUMENT, ApplyProxy(curl.get()));
+    EXPECT_EQ(CURLE_BAD_FUNCTION_ARGUMENT,
+              ApplyProxy(curl.get(), "http://torva-proxy-test.invalid/"));
     deploy::ClearOverridesForTest();
 }
 
 // ---- one request through a stand-in proxy ----
+
+constexpr long kAcceptWaitSeconds = 20;
 
 // Accepts one connection on a free local port, keeps the request head and
 // answers 200 "ok"; stands in for an HTTP proxy.
@@ -367,6 +404,13 @@ public:
 
 private:
     void Serve() {
+        // A request that never comes (the transfer went elsewhere) ends the wait.
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(m_listen, &ready);
+        timeval wait = {kAcceptWaitSeconds, 0};
+        if (::select(0, &ready, nullptr, nullptr, &wait) != 1)
+            return;
         SOCKET client = ::accept(m_listen, nullptr, nullptr);
         if (client == INVALID_SOCKET)
             return;
@@ -414,7 +458,7 @@ TEST(ProxySettings, HttpModeRequestGoesThroughTheProxyWithBasicAuth) {
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 20L);
-    ASSERT_EQ(CURLE_OK, ApplyProxy(curl.get()));
+    ASSERT_EQ(CURLE_OK, ApplyProxy(curl.get(), "http://torva-proxy-test.invalid/file.bin"));
     EXPECT_EQ(CURLE_OK, curl_easy_perform(curl.get()));
     deploy::ClearOverridesForTest();
     EXPECT_EQ("ok", body);
@@ -546,7 +590,7 @@ TEST(ProxySettings, SocksModeRequestGoesThroughTheProxyWithUserAndPassword) {
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 20L);
-    ASSERT_EQ(CURLE_OK, ApplyProxy(curl.get()));
+    ASSERT_EQ(CURLE_OK, ApplyProxy(curl.get(), "http://127.0.0.1:9/file.bin"));
     EXPECT_EQ(CURLE_OK, curl_easy_perform(curl.get()));
     deploy::ClearOverridesForTest();
     proxy.Join();
@@ -556,6 +600,112 @@ TEST(ProxySettings, SocksModeRequestGoesThroughTheProxyWithUserAndPassword) {
     EXPECT_EQ("alice:s3cret", proxy.strCredentials);
     EXPECT_EQ(std::string("\x7f\x00\x00\x01\x00\x09", 6), proxy.strTarget);
     EXPECT_EQ(0u, proxy.strRequest.find("GET /file.bin HTTP/1.1\r\n")) << proxy.strRequest;
+}
+
+// One request for `url` with the proxy of ApplyProxy; the body into `body`.
+CURLcode Fetch(const std::string& url, std::string& body) {
+    torva::unique_curl curl(curl_easy_init());
+    if (!curl)
+        return CURLE_FAILED_INIT;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 20L);
+    const CURLcode rc = ApplyProxy(curl.get(), url);
+    return rc != CURLE_OK ? rc : curl_easy_perform(curl.get());
+}
+
+// Names a proxy for every address, as a company's script would.
+class ScriptedSystem : public IAutoProxySystem {
+public:
+    explicit ScriptedSystem(std::wstring list) : m_strList(std::move(list)) {}
+    bool ReadUserConfig(AutoProxyConfig& config) override {
+        config.strScriptUrl = L"http://wpad.corp.example/wpad.dat";
+        return true;
+    }
+    bool ProxyForUrl(const std::wstring& url, const AutoProxyConfig&, std::wstring& list,
+                     DWORD&) override {
+        asked.push_back(url);
+        list = m_strList;
+        return true;
+    }
+    std::vector<std::wstring> asked;
+
+private:
+    std::wstring m_strList;
+};
+
+bool SystemNamesAProxyHost() {
+    torva::unique_hkey key = torva::OpenRegKey(
+        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
+        KEY_QUERY_VALUE);
+    DWORD enabled = 0;
+    return key && torva::ReadRegDword(key.get(), L"ProxyEnable", enabled) && enabled != 0;
+}
+
+// Mode 1 without a proxy host in the system's settings: the automatic
+// configuration's first proxy carries the transfer, asked with its address.
+TEST(ProxySettings, SystemModeTakesTheAutomaticConfigurationsProxy) {
+    if (SystemNamesAProxyHost())
+        GTEST_SKIP() << "this prefix's Internet settings name a proxy host";
+    OneShotProxy proxy;
+    ASSERT_NE(0, proxy.Port());
+    ScratchProxyKeys keys;
+    ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Mode", 1)));
+    deploy::OverrideTextForTest(deploy::Text::ProxyKey, keys.ProductKey());
+    auto system = std::make_shared<ScriptedSystem>(L"PROXY 127.0.0.1:" +
+                                                   std::to_wstring(proxy.Port()) + L"; DIRECT");
+    ResetAutoProxyForTest(system, kAutoProxyBoundMs);
+
+    std::string body;
+    EXPECT_EQ(CURLE_OK, Fetch("http://torva-proxy-test.invalid/config/240", body));
+    deploy::ClearOverridesForTest();
+    ResetAutoProxyForTest(nullptr, kAutoProxyBoundMs);
+    EXPECT_EQ("ok", body);
+    EXPECT_EQ(0u,
+              proxy.Request().find("GET http://torva-proxy-test.invalid/config/240 HTTP/1.1\r\n"))
+        << proxy.Request();
+    ASSERT_EQ(1u, system->asked.size());
+    EXPECT_EQ(L"http://torva-proxy-test.invalid/config/240", system->asked[0]);
+}
+
+// Without a proxy the transfer goes direct even when the environment names
+// one; with a proxy, the environment's exception list does not bypass it.
+TEST(ProxySettings, EnvironmentNeitherAddsNorBypassesAProxy) {
+    struct EnvScope {
+        const char* name;
+        explicit EnvScope(const char* n, const char* value) : name(n) {
+            ::SetEnvironmentVariableA(name, value);
+        }
+        ~EnvScope() { ::SetEnvironmentVariableA(name, nullptr); }
+    };
+    {
+        // Port 9 of this machine serves nothing: a transfer through that proxy fails.
+        EnvScope http("http_proxy", "http://127.0.0.1:9");
+        OneShotProxy origin;
+        ScratchProxyKeys keys;
+        ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Mode", 0)));
+        deploy::OverrideTextForTest(deploy::Text::ProxyKey, keys.ProductKey());
+        std::string body;
+        const std::string url = "http://127.0.0.1:" + std::to_string(origin.Port()) + "/file.bin";
+        EXPECT_EQ(CURLE_OK, Fetch(url, body));
+        deploy::ClearOverridesForTest();
+        EXPECT_EQ(0u, origin.Request().find("GET /file.bin HTTP/1.1\r\n")) << origin.Request();
+    }
+    {
+        EnvScope noProxy("no_proxy", "127.0.0.1,localhost");
+        OneShotProxy proxy;
+        ScratchProxyKeys keys;
+        ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Mode", 2)));
+        ASSERT_TRUE(keys.Write(Text(P, L"Proxy Host", L"127.0.0.1")));
+        ASSERT_TRUE(keys.Write(Dword(P, L"Proxy Port", static_cast<DWORD>(proxy.Port()))));
+        deploy::OverrideTextForTest(deploy::Text::ProxyKey, keys.ProductKey());
+        std::string body;
+        EXPECT_EQ(CURLE_OK, Fetch("http://127.0.0.1:9/file.bin", body));
+        deploy::ClearOverridesForTest();
+        EXPECT_EQ(0u, proxy.Request().find("GET http://127.0.0.1:9/file.bin HTTP/1.1\r\n"))
+            << proxy.Request();
+    }
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ torva_add_gtest(NAME rules_config_http
 # Its tampering cases count the blocks of the signed sample.
 add_dependencies(test_rules_config_http rules_signed_configs)
 
+# The configuration fetch behind the local company proxy; one test at a time
+# may drive the proxy.
+torva_add_gtest(NAME rules_config_proxy
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ConfigProxyTest.cpp
+  LABELS net
+  SERVICES config proxy)
+set_property(TEST rules_config_proxy APPEND PROPERTY RESOURCE_LOCK proxy_service)
+
 # Timing of decoding and parsing a 64 KB configuration and of condition
 # evaluation; run by hand, not by CTest.
 add_executable(bench_rules ${CMAKE_CURRENT_SOURCE_DIR}/RulesBenchmark.cpp
