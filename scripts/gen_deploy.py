@@ -313,6 +313,7 @@ def main():
         "endpoints": d["endpoints"],
         "services": ports,
         "signing": d["signing"],
+        "settings": os.path.abspath(a.ini),  # what the services of this build read
     }
     with open(a.out_json, "w") as f:
         json.dump(info, f, indent=2)
