@@ -64,8 +64,8 @@ void BringOtherFrontEndForward(const KSingleInstance& singleInstance) {
     // This process was started by the user and may hand the foreground on.
     ::AllowSetForegroundWindow(otherPid);
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(other, KDetectorMainDlg::BringToFrontMessage(), 0, 0,
-                          SMTO_ABORTIFHUNG, kBringToFrontWaitMs, &answer);
+    ::SendMessageTimeoutW(other, KDetectorMainDlg::BringToFrontMessage(), 0, 0, SMTO_ABORTIFHUNG,
+                          kBringToFrontWaitMs, &answer);
 }
 
 int RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance& singleInstance,
@@ -105,7 +105,8 @@ int RunInstaller(HINSTANCE instance, const wchar_t* commandLine, KSingleInstance
     VxSkin::LoadStringTable(instance, IDR_STRINGS_XML);
     VxSkin::SetDefaultFont(VxSkin::GetString(kDefaultFontStringId), kDefaultFontHeight);
 
-    KDetectorMainDlg window(identity.nCompanyID, identity.nTrynoID, 0, commandLine, &singleInstance);
+    KDetectorMainDlg window(identity.nCompanyID, identity.nTrynoID, 0, commandLine,
+                            &singleInstance);
     window.SetWorkerPreparation(authorize);
     window.DoModal();
     return window.FinishRun();

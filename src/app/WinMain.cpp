@@ -3,6 +3,7 @@
 
 #include "app/Entry.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPWSTR commandLine, int showCommand) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPWSTR commandLine,
+                    int showCommand) {
     return RunFrontEnd(instance, commandLine, showCommand);
 }

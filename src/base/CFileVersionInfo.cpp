@@ -25,7 +25,8 @@ struct VersionApi {
 bool LoadVersionBlock(const VersionApi& api, const std::wstring& path, std::vector<BYTE>& block) {
     DWORD handle = 0;
     const DWORD size = api.size(path.c_str(), &handle);
-    if (size == 0) return false;
+    if (size == 0)
+        return false;
     block.assign(size, 0);
     return api.info(path.c_str(), 0, size, block.data()) != FALSE;
 }
@@ -42,13 +43,16 @@ bool QueryFixed(const VersionApi& api, const std::vector<BYTE>& block, VS_FIXEDF
 }  // namespace
 
 int PickTranslation(const DWORD* entries, size_t count, LANGID userLanguage) {
-    if (!entries || count == 0) return -1;
+    if (!entries || count == 0)
+        return -1;
     for (size_t i = 0; i < count; ++i)
-        if (LOWORD(entries[i]) == userLanguage) return static_cast<int>(i);
+        if (LOWORD(entries[i]) == userLanguage)
+            return static_cast<int>(i);
     const WORD wanted[] = {PRIMARYLANGID(userLanguage), LANG_NEUTRAL, LANG_ENGLISH};
     for (WORD primary : wanted)
         for (size_t i = 0; i < count; ++i)
-            if (PRIMARYLANGID(LOWORD(entries[i])) == primary) return static_cast<int>(i);
+            if (PRIMARYLANGID(LOWORD(entries[i])) == primary)
+                return static_cast<int>(i);
     return 0;
 }
 
@@ -64,12 +68,13 @@ bool CFileVersionInfo::Read(const std::wstring& path) {
         return true;  // a fixed part without strings still counts
     const auto* entries = static_cast<const DWORD*>(data);
     const int pick = PickTranslation(entries, length / sizeof(DWORD), ::GetUserDefaultLangID());
-    if (pick < 0) return true;
+    if (pick < 0)
+        return true;
 
     static const wchar_t* const kNames[FieldCount] = {
-        L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-        L"LegalCopyright", L"OriginalFileName", L"ProductName", L"ProductVersion",
-        L"Comments", L"LegalTrademarks", L"PrivateBuild", L"SpecialBuild"};
+        L"CompanyName",    L"FileDescription",  L"FileVersion",  L"InternalName",
+        L"LegalCopyright", L"OriginalFileName", L"ProductName",  L"ProductVersion",
+        L"Comments",       L"LegalTrademarks",  L"PrivateBuild", L"SpecialBuild"};
     for (int field = 0; field < FieldCount; ++field) {
         const std::wstring query =
             torva::FormatText(L"\\StringFileInfo\\%04X%04X\\%ls", LOWORD(entries[pick]),

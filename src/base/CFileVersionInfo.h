@@ -8,9 +8,19 @@
 class CFileVersionInfo {
 public:
     enum Field {
-        CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright,
-        OriginalFileName, ProductName, ProductVersion, Comments, LegalTrademarks,
-        PrivateBuild, SpecialBuild, FieldCount
+        CompanyName,
+        FileDescription,
+        FileVersion,
+        InternalName,
+        LegalCopyright,
+        OriginalFileName,
+        ProductName,
+        ProductVersion,
+        Comments,
+        LegalTrademarks,
+        PrivateBuild,
+        SpecialBuild,
+        FieldCount
     };
     bool Read(const std::wstring& path);  // true when the file has a version resource
     const VS_FIXEDFILEINFO& Fixed() const { return m_fixed; }

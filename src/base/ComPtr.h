@@ -13,7 +13,8 @@ class ComPtr {
 public:
     ComPtr() noexcept = default;
     ComPtr(const ComPtr& other) noexcept : m_p(other.m_p) {
-        if (m_p) m_p->AddRef();
+        if (m_p)
+            m_p->AddRef();
     }
     ComPtr(ComPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
     ComPtr& operator=(ComPtr other) noexcept {
@@ -27,7 +28,8 @@ public:
     explicit operator bool() const noexcept { return m_p != nullptr; }
 
     void reset() noexcept {
-        if (T* p = std::exchange(m_p, nullptr)) p->Release();
+        if (T* p = std::exchange(m_p, nullptr))
+            p->Release();
     }
     // For out-parameters of creation calls: releases the current pointer first.
     T** put() noexcept {
@@ -45,7 +47,8 @@ class ComApartment {
 public:
     explicit ComApartment(DWORD flags) noexcept : m_hr(::CoInitializeEx(nullptr, flags)) {}
     ~ComApartment() {
-        if (SUCCEEDED(m_hr)) ::CoUninitialize();
+        if (SUCCEEDED(m_hr))
+            ::CoUninitialize();
     }
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;

@@ -3,7 +3,8 @@
 #include <zlib.h>
 
 uint32_t Crc32(uint32_t previous, const void* bytes, size_t length) {
-    if (!bytes) return 0;
+    if (!bytes)
+        return 0;
     // zlib takes lengths as uInt; feed very large inputs in pieces.
     auto crc = static_cast<uLong>(previous);
     auto* p = static_cast<const Bytef*>(bytes);

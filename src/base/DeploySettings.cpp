@@ -41,8 +41,10 @@ std::wstring Descramble(const uint16_t* units, size_t count) {
 
 std::wstring GetText(Text id) {
     const auto index = static_cast<size_t>(id);
-    if (index >= g_textOverrides.size()) return {};
-    if (g_textOverrides[index]) return *g_textOverrides[index];
+    if (index >= g_textOverrides.size())
+        return {};
+    if (g_textOverrides[index])
+        return *g_textOverrides[index];
     return Descramble(generated::kTexts[index], generated::kTextSizes[index]);
 }
 
@@ -69,7 +71,9 @@ const uint8_t* ReportKey() {
     return key.data();
 }
 
-uint8_t StringMask() { return generated::kStringMask; }
+uint8_t StringMask() {
+    return generated::kStringMask;
+}
 
 const uint8_t* CityKey() {
     static const std::array<uint8_t, 16> key = DescrambleKey(generated::kCityKey);
@@ -77,12 +81,16 @@ const uint8_t* CityKey() {
 }
 
 std::wstring CityEndpoint(int index) {
-    if (index < 0 || index > 1) return {};
-    if (g_cityOverrides[index]) return *g_cityOverrides[index];
+    if (index < 0 || index > 1)
+        return {};
+    if (g_cityOverrides[index])
+        return *g_cityOverrides[index];
     return index == 0 ? generated::k_city_1 : generated::k_city_2;
 }
 
-std::wstring ProbeHost() { return generated::k_probe_host; }
+std::wstring ProbeHost() {
+    return generated::k_probe_host;
+}
 
 DpiDefaults DpiSettingsDefaults() {
     return {generated::k_dpi_switch, generated::k_dpi_mode, generated::k_dpi_supportprocess,
@@ -91,11 +99,13 @@ DpiDefaults DpiSettingsDefaults() {
 
 void OverrideTextForTest(Text id, const std::wstring& value) {
     const auto index = static_cast<size_t>(id);
-    if (index < g_textOverrides.size()) g_textOverrides[index] = value;
+    if (index < g_textOverrides.size())
+        g_textOverrides[index] = value;
 }
 
 void OverrideCityEndpointForTest(int index, const std::wstring& value) {
-    if (index >= 0 && index <= 1) g_cityOverrides[index] = value;
+    if (index >= 0 && index <= 1)
+        g_cityOverrides[index] = value;
 }
 
 void ClearOverridesForTest() {

@@ -10,18 +10,18 @@
 namespace deploy {
 
 enum class Text {
-    ConfigUrl0,            // configuration URL, variant 0: {cid}, {time}
-    ConfigUrl1,            // configuration URL, variant 1: {cid}, {tid}, {time}
-    ReportUrl,             // report upload address
-    AgreementUrl,          // user agreement page
-    PrivacyUrl,            // privacy statement page
-    UninstallKey,          // HKLM path of the product's uninstall entry
-    UninstallHistoryKey,   // HKCU path of the product's uninstall record
-    ProxyKey,              // HKCU path of the product's proxy settings
-    EnvironmentLibrary,    // library exporting CreateEnvironmentBlock
-    ShellProcess,          // process whose token opens web pages as the desktop user
-    BrowserProgram,        // browser started by name for the agreement pages
-    BrowserPath,           // the same browser's path under the Program Files folder
+    ConfigUrl0,           // configuration URL, variant 0: {cid}, {time}
+    ConfigUrl1,           // configuration URL, variant 1: {cid}, {tid}, {time}
+    ReportUrl,            // report upload address
+    AgreementUrl,         // user agreement page
+    PrivacyUrl,           // privacy statement page
+    UninstallKey,         // HKLM path of the product's uninstall entry
+    UninstallHistoryKey,  // HKCU path of the product's uninstall record
+    ProxyKey,             // HKCU path of the product's proxy settings
+    EnvironmentLibrary,   // library exporting CreateEnvironmentBlock
+    ShellProcess,         // process whose token opens web pages as the desktop user
+    BrowserProgram,       // browser started by name for the agreement pages
+    BrowserPath,          // the same browser's path under the Program Files folder
     Count
 };
 
@@ -38,9 +38,9 @@ struct RsaPublicKey {
 };
 RsaPublicKey ConfigKey(int variant);  // variant 0 or 1
 
-const uint8_t* ReportKey();  // 16 bytes: AES-128 key, IV and checksum trailer
-uint8_t StringMask();        // XOR mask of report string fields
-const uint8_t* CityKey();    // 16 bytes
+const uint8_t* ReportKey();            // 16 bytes: AES-128 key, IV and checksum trailer
+uint8_t StringMask();                  // XOR mask of report string fields
+const uint8_t* CityKey();              // 16 bytes
 std::wstring CityEndpoint(int index);  // index 0 or 1: "host:port"
 std::wstring ProbeHost();
 

@@ -14,7 +14,8 @@ DWORD ReadHistoryValue(const wchar_t* name) {
     if (torva::ReadRegDword(HKEY_CURRENT_USER, deploy::GetText(deploy::Text::UninstallHistoryKey),
                             name, value))
         return value;
-    if (torva::ReadRegDword(HKEY_CLASSES_ROOT, kSharedHistoryKey, name, value)) return value;
+    if (torva::ReadRegDword(HKEY_CLASSES_ROOT, kSharedHistoryKey, name, value))
+        return value;
     return 0;
 }
 }  // namespace
@@ -26,7 +27,8 @@ std::wstring GetProductUninstallString() {
     for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
         torva::unique_hkey handle = torva::OpenRegKey(HKEY_LOCAL_MACHINE, key, KEY_READ | view);
         if (handle) {
-            if (torva::ReadRegString(handle.get(), L"UninstallString", value)) return value;
+            if (torva::ReadRegString(handle.get(), L"UninstallString", value))
+                return value;
             // The entry exists in this view without an uninstaller: nothing installed.
             return {};
         }
@@ -36,7 +38,8 @@ std::wstring GetProductUninstallString() {
 
 bool IsProductInstalled() {
     const std::wstring uninstaller = GetProductUninstallString();
-    if (uninstaller.empty()) return false;
+    if (uninstaller.empty())
+        return false;
     // The text is used as it stands: a quoted path names no file.
     const DWORD attributes = ::GetFileAttributesW(uninstaller.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -45,10 +48,16 @@ bool IsProductInstalled() {
 std::wstring GetProductFolder() {
     const std::wstring uninstaller = GetProductUninstallString();
     size_t cut = uninstaller.rfind(L'\\');
-    if (cut == std::wstring::npos) cut = uninstaller.rfind(L'/');
-    if (cut == std::wstring::npos) return {};
+    if (cut == std::wstring::npos)
+        cut = uninstaller.rfind(L'/');
+    if (cut == std::wstring::npos)
+        return {};
     return uninstaller.substr(0, cut) + L'\\';
 }
 
-DWORD GetUninstallCount() { return ReadHistoryValue(L"uninstall_count"); }
-DWORD GetUninstallTime() { return ReadHistoryValue(L"uninstall_time"); }
+DWORD GetUninstallCount() {
+    return ReadHistoryValue(L"uninstall_count");
+}
+DWORD GetUninstallTime() {
+    return ReadHistoryValue(L"uninstall_time");
+}

@@ -20,13 +20,16 @@ KDumpMgr& KDumpMgr::Instance() {
     return instance;
 }
 
-KDumpMgr::KDumpMgr() { ::InitializeCriticalSection(&m_lock); }
+KDumpMgr::KDumpMgr() {
+    ::InitializeCriticalSection(&m_lock);
+}
 
 KDumpMgr::~KDumpMgr() {
     {
         CsLock lock(m_lock);
         // Also when there was no previous filter: ours must not outlive this object.
-        if (m_bInstalled) ::SetUnhandledExceptionFilter(m_pPrevious);
+        if (m_bInstalled)
+            ::SetUnhandledExceptionFilter(m_pPrevious);
         m_bInstalled = false;
         m_pPrevious = nullptr;
     }
@@ -36,7 +39,8 @@ KDumpMgr::~KDumpMgr() {
 void KDumpMgr::InstallFilter() {
     CsLock lock(m_lock);
     // A second install would keep our own filter as "previous" and make it call itself.
-    if (m_bInstalled || m_pPrevious) return;
+    if (m_bInstalled || m_pPrevious)
+        return;
     LPTOP_LEVEL_EXCEPTION_FILTER previous = ::SetUnhandledExceptionFilter(&KDumpMgr::Filter);
     m_pPrevious = previous == &KDumpMgr::Filter ? nullptr : previous;
     m_bInstalled = true;
@@ -45,6 +49,7 @@ void KDumpMgr::InstallFilter() {
 LONG WINAPI KDumpMgr::Filter(EXCEPTION_POINTERS* exception) {
     KDumpMgr& self = Instance();
     CsLock lock(self.m_lock);
-    if (self.m_pPrevious) return self.m_pPrevious(exception);
+    if (self.m_pPrevious)
+        return self.m_pPrevious(exception);
     return EXCEPTION_CONTINUE_SEARCH;
 }

@@ -18,13 +18,17 @@ const uint8_t* KMD5::DigestFile(const std::wstring& path) {
     torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return nullptr;
-    if (!m_pBuffer) m_pBuffer.reset(new uint8_t[kReadSize]);
+    if (!file)
+        return nullptr;
+    if (!m_pBuffer)
+        m_pBuffer.reset(new uint8_t[kReadSize]);
     Start();
     for (;;) {
         DWORD read = 0;
-        if (!::ReadFile(file.get(), m_pBuffer.get(), kReadSize, &read, nullptr)) return nullptr;
-        if (read == 0) break;
+        if (!::ReadFile(file.get(), m_pBuffer.get(), kReadSize, &read, nullptr))
+            return nullptr;
+        if (read == 0)
+            break;
         Update(m_pBuffer.get(), read);
     }
     return Finish();
@@ -53,7 +57,8 @@ KMD5::Digest KMD5::DigestBytes(const void* bytes, size_t length) {
     Digest digest{};
     MD5_CTX context;
     MD5_Init(&context);
-    if (bytes && length) MD5_Update(&context, bytes, length);
+    if (bytes && length)
+        MD5_Update(&context, bytes, length);
     MD5_Final(digest.data(), &context);
     return digest;
 }
@@ -62,8 +67,12 @@ KMD5::Digest KMD5::DigestText(const std::string& text) {
     return DigestBytes(text.data(), text.size());
 }
 
-std::string KMD5::ToUpperHex(const uint8_t* digest) { return torva::HexUpper(digest, 16); }
-std::string KMD5::ToLowerHex(const uint8_t* digest) { return torva::HexLower(digest, 16); }
+std::string KMD5::ToUpperHex(const uint8_t* digest) {
+    return torva::HexUpper(digest, 16);
+}
+std::string KMD5::ToLowerHex(const uint8_t* digest) {
+    return torva::HexLower(digest, 16);
+}
 
 std::string Md5FileUpperHex(const std::wstring& path) {
     KMD5 md5;

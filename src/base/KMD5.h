@@ -37,7 +37,7 @@ public:
 
 private:
     Digest m_digest{};
-    std::unique_ptr<uint8_t[]> m_pBuffer;  // read buffer, made on first use
+    std::unique_ptr<uint8_t[]> m_pBuffer;     // read buffer, made on first use
     std::unique_ptr<MD5state_st> m_pContext;  // of the digest in pieces, made by Start
 };
 

@@ -8,12 +8,15 @@ constexpr DWORD kSectionSize = 4;
 
 KSingleInstance::Result KSingleInstance::Acquire() {
     Release();
-    torva::unique_mapping mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                                       0, kSectionSize, kInstanceName));
-    if (!mapping) return Result::Failed;
+    torva::unique_mapping mapping(::CreateFileMappingW(
+        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSectionSize, kInstanceName));
+    if (!mapping)
+        return Result::Failed;
     const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
-    torva::unique_mapview view(::MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, kSectionSize));
-    if (!view) return Result::Failed;  // the mapping closes with its owner
+    torva::unique_mapview view(
+        ::MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, kSectionSize));
+    if (!view)
+        return Result::Failed;  // the mapping closes with its owner
     m_hMapping = std::move(mapping);
     m_pView = std::move(view);
     return existed ? Result::Exists : Result::Created;
@@ -34,7 +37,8 @@ void KSingleInstance::PublishWindow(HWND hwnd) {
 HWND KSingleInstance::PublishedWindow() const {
     if (!m_pView)
         return nullptr;
-    const LONG value = ::InterlockedCompareExchange(static_cast<volatile LONG*>(m_pView.get()), 0, 0);
+    const LONG value =
+        ::InterlockedCompareExchange(static_cast<volatile LONG*>(m_pView.get()), 0, 0);
     // Sign-extended, as the system widens 32-bit window handles.
     return reinterpret_cast<HWND>(static_cast<LONG_PTR>(value));
 }

@@ -4,7 +4,9 @@
 
 #include "base/KLogger.h"
 
-int LogStart(const std::wstring& path) { return KLogger::Instance().Start(path); }
+int LogStart(const std::wstring& path) {
+    return KLogger::Instance().Start(path);
+}
 
 int LogLine(const char* format, ...) {
     va_list args;
@@ -14,6 +16,10 @@ int LogLine(const char* format, ...) {
     return result;
 }
 
-std::wstring LogPath() { return KLogger::Instance().Path(); }
+std::wstring LogPath() {
+    return KLogger::Instance().Path();
+}
 
-void LogStop() { KLogger::Instance().Stop(); }
+void LogStop() {
+    KLogger::Instance().Stop();
+}

@@ -10,13 +10,16 @@ std::wstring g_overridePath;  // written by tests before threads start
 }
 
 std::wstring GetOwnExePath() {
-    if (!g_overridePath.empty()) return g_overridePath;
+    if (!g_overridePath.empty())
+        return g_overridePath;
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length =
             ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        if (length == 0)
+            return {};
+        if (length < buffer.size())
+            return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -39,6 +42,8 @@ std::wstring GetOwnName() {
     return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-void SetOwnExePathForTest(const std::wstring& path) { g_overridePath = path; }
+void SetOwnExePathForTest(const std::wstring& path) {
+    g_overridePath = path;
+}
 
 }  // namespace torva

@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-int GetOsClass();        // 0..12, cached
-int IsNative64();        // 2 on a 64-bit system, else 1; cached
+int GetOsClass();  // 0..12, cached
+int IsNative64();  // 2 on a 64-bit system, else 1; cached
 bool GetServicePack(int& major, int& minor);
-int GetOsReportCode();   // code sent in reports and tested by the osversion leaf
+int GetOsReportCode();    // code sent in reports and tested by the osversion leaf
 bool IsWow64Process32();  // true when this is a 32-bit process on 64-bit Windows
 
 struct SystemInfo {

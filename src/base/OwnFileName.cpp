@@ -8,7 +8,9 @@
 namespace torva {
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 bool IsAlnum(wchar_t c) {
     return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
@@ -24,7 +26,8 @@ size_t MatchVersionGroup(const std::wstring& s, size_t pos) {
 
 // Length of "_[a-z0-9A-Z]{6,}" at `pos`, 0 when it does not match there.
 size_t MatchChannelGroup(const std::wstring& s, size_t pos) {
-    if (pos >= s.size() || s[pos] != L'_') return 0;
+    if (pos >= s.size() || s[pos] != L'_')
+        return 0;
     size_t end = pos + 1;
     while (end < s.size() && IsAlnum(s[end])) ++end;
     return end - pos - 1 >= 6 ? end - pos : 0;
@@ -40,8 +43,10 @@ OwnVersion ParseOwnVersion(const std::wstring& ownName) {
     size_t start = 0;
     while (start <= tail.size() && pieces.size() < 4) {
         size_t dot = tail.find(L'.', start);
-        if (dot == std::wstring::npos) dot = tail.size();
-        if (dot > start) pieces.push_back(tail.substr(start, dot - start));
+        if (dot == std::wstring::npos)
+            dot = tail.size();
+        if (dot > start)
+            pieces.push_back(tail.substr(start, dot - start));
         start = dot + 1;
     }
     int parts[4] = {0, 0, 0, 0};
@@ -61,7 +66,8 @@ OwnVersion ParseOwnVersion(const std::wstring& ownName) {
 NameTags ParseNameTags(const std::wstring& ownName) {
     NameTags tags;
     const size_t pdf = ownName.find(L"PDF");
-    if (pdf == std::wstring::npos) return tags;
+    if (pdf == std::wstring::npos)
+        return tags;
     size_t pos = pdf + 3;
     for (size_t length; (length = MatchVersionGroup(ownName, pos)) != 0; pos += length)
         tags.strVersion = ownName.substr(pos + 2, length - 2);
@@ -70,7 +76,11 @@ NameTags ParseNameTags(const std::wstring& ownName) {
     return tags;
 }
 
-OwnVersion GetOwnVersion() { return ParseOwnVersion(GetOwnName()); }
-NameTags GetNameTags() { return ParseNameTags(GetOwnName()); }
+OwnVersion GetOwnVersion() {
+    return ParseOwnVersion(GetOwnName());
+}
+NameTags GetNameTags() {
+    return ParseNameTags(GetOwnName());
+}
 
 }  // namespace torva

@@ -13,8 +13,7 @@ namespace {
 
 // "O:BA" pins the owner; "P" keeps the parent's entries out; OICI hands the
 // entries to everything created inside.
-constexpr wchar_t kProtectedSddl[] =
-    L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;WD)";
+constexpr wchar_t kProtectedSddl[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FRFX;;;WD)";
 constexpr wchar_t kRootName[] = L"TVPDF_Setup";
 constexpr int kFreshAttempts = 8;  // fresh names tried before giving up
 
@@ -49,11 +48,10 @@ bool IsPrivilegedOwner(PSID owner) {
 
 // An existing folder, judged through a handle that does not follow a link.
 bool IsAcceptableExistingFolder(const std::wstring& path) {
-    unique_hfile folder(::CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr));
+    unique_hfile folder(::CreateFileW(
+        path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!folder)
         return false;
     BY_HANDLE_FILE_INFORMATION info = {};
@@ -63,8 +61,8 @@ bool IsAcceptableExistingFolder(const std::wstring& path) {
         return false;
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR raw = nullptr;
-    if (::GetSecurityInfo(folder.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
-                          nullptr, nullptr, nullptr, &raw) != ERROR_SUCCESS)
+    if (::GetSecurityInfo(folder.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &raw) != ERROR_SUCCESS)
         return false;
     unique_hlocal descriptor(raw);
     return IsPrivilegedOwner(owner);
@@ -177,9 +175,9 @@ void SetProtectedRootForTest(const std::wstring& path) {
 std::wstring FinalPathOf(HANDLE handle) {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length = ::GetFinalPathNameByHandleW(
-            handle, buffer.data(), static_cast<DWORD>(buffer.size()),
-            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             return std::wstring();
         if (length < buffer.size()) {
@@ -235,9 +233,9 @@ bool RenameInFolderThroughHandle(HANDLE file, HANDLE folder, const std::wstring&
     const std::wstring where = FinalPathOf(folder);
     if (where.empty())
         return false;
-    const std::wstring target = (where.compare(0, 2, L"\\\\") == 0 ? L"\\??\\UNC" + where.substr(1)
-                                                                   : L"\\??\\" + where) +
-                                L"\\" + newName;
+    const std::wstring target =
+        (where.compare(0, 2, L"\\\\") == 0 ? L"\\??\\UNC" + where.substr(1) : L"\\??\\" + where) +
+        L"\\" + newName;
     const size_t nameBytes = target.size() * sizeof(wchar_t);
     std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());

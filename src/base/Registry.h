@@ -12,7 +12,8 @@ namespace torva {
 // Opens `subKey` for reading; `extraAccess` adds a view flag (KEY_WOW64_32KEY/64KEY).
 unique_hkey OpenRegKey(HKEY root, const std::wstring& subKey, REGSAM access = KEY_READ);
 
-// REG_SZ or REG_EXPAND_SZ (unexpanded), cut at the first NUL. False when missing or of another type.
+// REG_SZ or REG_EXPAND_SZ (unexpanded), cut at the first NUL. False when missing or of another
+// type.
 bool ReadRegString(HKEY key, const wchar_t* name, std::wstring& value);
 bool ReadRegString(HKEY root, const std::wstring& subKey, const wchar_t* name, std::wstring& value,
                    REGSAM view = 0);

@@ -17,7 +17,8 @@ std::vector<std::wstring> SplitPieces(const std::wstring& text) {
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == L'_') {
-            if (i > start) pieces.push_back(text.substr(start, i - start));
+            if (i > start)
+                pieces.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
@@ -25,9 +26,11 @@ std::vector<std::wstring> SplitPieces(const std::wstring& text) {
 }
 
 bool AllDigits(const std::wstring& text, size_t minLength, size_t maxLength) {
-    if (text.size() < minLength || text.size() > maxLength) return false;
+    if (text.size() < minLength || text.size() > maxLength)
+        return false;
     for (wchar_t c : text)
-        if (c < L'0' || c > L'9') return false;
+        if (c < L'0' || c > L'9')
+            return false;
     return true;
 }
 
@@ -36,7 +39,8 @@ long long DigitsValue(const std::wstring& digits) {
     long long value = 0;
     for (wchar_t c : digits) {
         value = value * 10 + (c - L'0');
-        if (value > 1000000000LL) return value;
+        if (value > 1000000000LL)
+            return value;
     }
     return value;
 }
@@ -49,11 +53,14 @@ std::wstring WithoutLastExtension(const std::wstring& fileName) {
 // The file name up to its first ".exe" (exact case); nullopt when there is none.
 std::optional<std::wstring> BeforeExe(const std::wstring& fileName) {
     const size_t at = fileName.find(L".exe");
-    if (at == std::wstring::npos) return std::nullopt;
+    if (at == std::wstring::npos)
+        return std::nullopt;
     return fileName.substr(0, at);
 }
 
-int KeyNumber(const std::wstring& value) { return value.empty() ? 1 : LeadingInt(value); }
+int KeyNumber(const std::wstring& value) {
+    return value.empty() ? 1 : LeadingInt(value);
+}
 
 }  // namespace
 
@@ -71,7 +78,8 @@ ScanEnd Scan(const std::wstring& line, bool closeAtEnd, std::vector<StartupArg>*
     bool inQuotes = false, quotedValue = false;
     size_t keyBegin = 0, keyEnd = 0, valueBegin = 0;
     auto store = [&](std::wstring key, std::wstring value) {
-        if (out && !key.empty()) out->push_back({std::move(key), std::move(value)});
+        if (out && !key.empty())
+            out->push_back({std::move(key), std::move(value)});
     };
 
     const size_t stop = closeAtEnd ? line.size() + 1 : line.size();
@@ -80,8 +88,10 @@ ScanEnd Scan(const std::wstring& line, bool closeAtEnd, std::vector<StartupArg>*
         switch (state) {
             case ArgState::Between:
                 if (!inQuotes) {
-                    if (c == L'"') inQuotes = quotedValue = true;
-                    else if (c == L'-' || c == L'/') state = ArgState::KeyStart;
+                    if (c == L'"')
+                        inQuotes = quotedValue = true;
+                    else if (c == L'-' || c == L'/')
+                        state = ArgState::KeyStart;
                 } else if (c == L'"') {
                     // A quoted token between keys is skipped whole; leaving the
                     // quoted-value mark set would make the next key's value swallow
@@ -151,7 +161,8 @@ bool EndsInsideQuotes(const std::wstring& commandLine) {
 }
 
 std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
-    if (!commandLine) return std::nullopt;
+    if (!commandLine)
+        return std::nullopt;
     KStartupArgs args;
     // A later occurrence of a key replaces an earlier one.
     for (StartupArg& arg : ScanStartupArgs(commandLine)) args[arg.strKey] = std::move(arg.strValue);
@@ -161,9 +172,12 @@ std::optional<KStartupArgs> ParseStartupArgs(const wchar_t* commandLine) {
 RunIdentity ComputeRunIdentity(const wchar_t* commandLine, const std::wstring& ownFileName) {
     RunIdentity identity;
     if (auto args = ParseStartupArgs(commandLine)) {
-        if (auto it = args->find(L"cid"); it != args->end()) identity.nCompanyID = KeyNumber(it->second);
-        if (auto it = args->find(L"tid"); it != args->end()) identity.nTrynoID = KeyNumber(it->second);
-        if (args->count(L"silent")) identity.bSilent = true;
+        if (auto it = args->find(L"cid"); it != args->end())
+            identity.nCompanyID = KeyNumber(it->second);
+        if (auto it = args->find(L"tid"); it != args->end())
+            identity.nTrynoID = KeyNumber(it->second);
+        if (args->count(L"silent"))
+            identity.bSilent = true;
     }
 
     // Tail rule: ..._<cid>_<tid>_<version>, always applied.
@@ -178,8 +192,9 @@ RunIdentity ComputeRunIdentity(const wchar_t* commandLine, const std::wstring& o
     // Head rule: <name>_<cid>_<tid>....exe.
     if ((identity.nCompanyID == -1 || identity.nTrynoID == -1) && stem) {
         const auto head = SplitPieces(*stem);
-        if (head.size() >= 3 && AllDigits(head[1], 1, SIZE_MAX) && AllDigits(head[2], 1, SIZE_MAX) &&
-            DigitsValue(head[1]) <= 65536 && DigitsValue(head[2]) <= 65536) {
+        if (head.size() >= 3 && AllDigits(head[1], 1, SIZE_MAX) &&
+            AllDigits(head[2], 1, SIZE_MAX) && DigitsValue(head[1]) <= 65536 &&
+            DigitsValue(head[2]) <= 65536) {
             identity.nCompanyID = static_cast<int>(DigitsValue(head[1]));
             identity.nTrynoID = static_cast<int>(DigitsValue(head[2]));
         }
@@ -210,8 +225,14 @@ void ResolveRunIdentity(const wchar_t* commandLine) {
     g_identity.bSilent = silent;
 }
 
-const RunIdentity& GetRunIdentity() { return g_identity; }
-bool IsSilent() { return g_identity.bSilent; }
-void SetRunIdentityForTest(const RunIdentity& identity) { g_identity = identity; }
+const RunIdentity& GetRunIdentity() {
+    return g_identity;
+}
+bool IsSilent() {
+    return g_identity.bSilent;
+}
+void SetRunIdentityForTest(const RunIdentity& identity) {
+    g_identity = identity;
+}
 
 }  // namespace torva

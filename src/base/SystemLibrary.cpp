@@ -10,7 +10,8 @@ namespace {
 HMODULE LoadFromSystemFolder(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
     std::wstring path(folder, length);
     path += L'\\';
     path += name;
@@ -22,7 +23,8 @@ HMODULE LoadFromSystemFolder(const wchar_t* name) {
 unique_hmodule LoadSystemLibrary(const wchar_t* name) {
     HMODULE module = ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Systems without the search-flag update: the full path instead.
-    if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER) module = LoadFromSystemFolder(name);
+    if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+        module = LoadFromSystemFolder(name);
     return unique_hmodule(module);
 }
 
@@ -53,9 +55,12 @@ void HardenDllSearchPathAs(bool systemHasSearchFlags) {
         for (const wchar_t* name : kDelayLoaded) LoadFromSystemFolder(name);
     }
     // Drops the current directory from the legacy search order as well.
-    if (auto setDir = GetProc<SetDllDirectoryFn>(kernel, "SetDllDirectoryW")) setDir(L"");
+    if (auto setDir = GetProc<SetDllDirectoryFn>(kernel, "SetDllDirectoryW"))
+        setDir(L"");
 }
 
-void HardenDllSearchPath() { HardenDllSearchPathAs(true); }
+void HardenDllSearchPath() {
+    HardenDllSearchPathAs(true);
+}
 
 }  // namespace torva

@@ -32,7 +32,8 @@ void HardenDllSearchPathAs(bool systemHasSearchFlags);
 // Typed GetProcAddress.
 template <typename Fn>
 Fn GetProc(HMODULE module, const char* name) {
-    if (!module) return nullptr;
+    if (!module)
+        return nullptr;
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 

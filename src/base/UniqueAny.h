@@ -18,7 +18,8 @@ public:
     explicit UniqueAny(pointer value) noexcept : m_value(value) {}
     UniqueAny(UniqueAny&& other) noexcept : m_value(other.release()) {}
     UniqueAny& operator=(UniqueAny&& other) noexcept {
-        if (this != &other) reset(other.release());
+        if (this != &other)
+            reset(other.release());
         return *this;
     }
     UniqueAny(const UniqueAny&) = delete;
@@ -32,7 +33,8 @@ public:
     void reset(pointer value = Traits::Invalid()) noexcept {
         pointer old = m_value;
         m_value = value;
-        if (old != Traits::Invalid()) Traits::Close(old);
+        if (old != Traits::Invalid())
+            Traits::Close(old);
     }
     pointer release() noexcept {
         pointer old = m_value;
@@ -128,13 +130,15 @@ template <typename F>
 class ScopeExit {
 public:
     explicit ScopeExit(F&& f) noexcept : m_fn(std::move(f)) {}
-    ScopeExit(ScopeExit&& other) noexcept : m_fn(std::move(other.m_fn)), m_bActive(other.m_bActive) {
+    ScopeExit(ScopeExit&& other) noexcept
+        : m_fn(std::move(other.m_fn)), m_bActive(other.m_bActive) {
         other.m_bActive = false;
     }
     ScopeExit(const ScopeExit&) = delete;
     ScopeExit& operator=(const ScopeExit&) = delete;
     ~ScopeExit() {
-        if (m_bActive) m_fn();
+        if (m_bActive)
+            m_fn();
     }
     void dismiss() noexcept { m_bActive = false; }
 

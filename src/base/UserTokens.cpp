@@ -27,7 +27,8 @@ struct WtsApi {
 enum class SessionLookup { Found, NoneActive, Failed };
 
 SessionLookup FindActiveSession(const WtsApi& api, DWORD& sessionId) {
-    if (!api.enumerate || !api.free) return SessionLookup::Failed;
+    if (!api.enumerate || !api.free)
+        return SessionLookup::Failed;
     PWTS_SESSION_INFOW sessions = nullptr;
     DWORD count = 0;
     if (!api.enumerate(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count))
@@ -56,22 +57,27 @@ void ForEachProcess(Visit visit) {
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
          more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (!visit(entry)) return;
+        if (!visit(entry))
+            return;
     }
 }
 
 torva::unique_token TokenOfFirstProcessNamed(const std::wstring& name, DWORD processAccess) {
     DWORD processId = 0;
     ForEachProcess([&](const PROCESSENTRY32W& entry) {
-        if (!torva::EqualsNoCase(entry.szExeFile, name)) return true;
+        if (!torva::EqualsNoCase(entry.szExeFile, name))
+            return true;
         processId = entry.th32ProcessID;
         return false;
     });
-    if (processId == 0) return {};
+    if (processId == 0)
+        return {};
     torva::unique_process process(::OpenProcess(processAccess, FALSE, processId));
-    if (!process) return {};
+    if (!process)
+        return {};
     torva::unique_token token;
-    if (!::OpenProcessToken(process.get(), TOKEN_ALL_ACCESS, token.put())) return {};
+    if (!::OpenProcessToken(process.get(), TOKEN_ALL_ACCESS, token.put()))
+        return {};
     return token;
 }
 
@@ -85,7 +91,8 @@ torva::unique_token GetActiveSessionUserToken() {
         return {};
     }
     torva::unique_token token;
-    if (!api.queryToken(sessionId, token.put())) return {};
+    if (!api.queryToken(sessionId, token.put()))
+        return {};
     return token;
 }
 
@@ -95,15 +102,18 @@ torva::unique_token GetShellToken() {
 }
 
 torva::unique_token GetActiveUserToken() {
-    if (GetOsClass() == 3) return GetShellToken();  // Windows 2000 has no session tokens
+    if (GetOsClass() == 3)
+        return GetShellToken();  // Windows 2000 has no session tokens
     torva::unique_token token = GetActiveSessionUserToken();
     return token ? std::move(token) : GetShellToken();
 }
 
 torva::unique_token GetActiveUserFullToken() {
     torva::unique_token token = GetActiveSessionUserToken();
-    if (!token) token = GetShellToken();
-    if (!token) return {};
+    if (!token)
+        token = GetShellToken();
+    if (!token)
+        return {};
     // A filtered administrator's token links to its full token.
     TOKEN_LINKED_TOKEN linked = {};
     DWORD size = 0;
@@ -114,12 +124,15 @@ torva::unique_token GetActiveUserFullToken() {
 }
 
 bool IsAdministratorsMember(HANDLE token) {
-    if (!token) return false;
+    if (!token)
+        return false;
     DWORD size = 0;
     ::GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
-    if (size == 0) return false;
+    if (size == 0)
+        return false;
     std::vector<BYTE> buffer(size);
-    if (!::GetTokenInformation(token, TokenGroups, buffer.data(), size, &size)) return false;
+    if (!::GetTokenInformation(token, TokenGroups, buffer.data(), size, &size))
+        return false;
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID administrators = nullptr;
     if (!::AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0,
@@ -136,9 +149,12 @@ bool IsAdministratorsMember(HANDLE token) {
 bool GetActiveSessionId(DWORD& sessionId) {
     WtsApi api;
     switch (FindActiveSession(api, sessionId)) {
-        case SessionLookup::Found: return true;
-        case SessionLookup::NoneActive: return false;
-        case SessionLookup::Failed: break;
+        case SessionLookup::Found:
+            return true;
+        case SessionLookup::NoneActive:
+            return false;
+        case SessionLookup::Failed:
+            break;
     }
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);
@@ -150,16 +166,19 @@ bool GetActiveSessionId(DWORD& sessionId) {
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-    if (vista) return false;
+    if (vista)
+        return false;
     sessionId = 0;  // before sessions were separated, everybody lived in session 0
     return true;
 }
 
 torva::unique_token GetOwnTokenInActiveSession() {
     DWORD sessionId = 0;
-    if (!GetActiveSessionId(sessionId)) return {};
+    if (!GetActiveSessionId(sessionId))
+        return {};
     torva::unique_token own;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, own.put())) return {};
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, own.put()))
+        return {};
     torva::unique_token primary;
     if (!::DuplicateTokenEx(own.get(), MAXIMUM_ALLOWED, nullptr, SecurityIdentification,
                             TokenPrimary, primary.put()))
@@ -169,8 +188,8 @@ torva::unique_token GetOwnTokenInActiveSession() {
     return primary;
 }
 
-DWORD FindShellInSession(const std::vector<KProcessEntry>& processes,
-                         const std::wstring& shellName, DWORD sessionId) {
+DWORD FindShellInSession(const std::vector<KProcessEntry>& processes, const std::wstring& shellName,
+                         DWORD sessionId) {
     for (const KProcessEntry& process : processes)
         if (process.dwSessionId == sessionId && torva::EqualsNoCase(process.strExeName, shellName))
             return process.dwProcessId;
@@ -179,7 +198,8 @@ DWORD FindShellInSession(const std::vector<KProcessEntry>& processes,
 
 torva::unique_token GetDesktopUserToken() {
     DWORD ownSession = 0;
-    if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &ownSession)) return {};
+    if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &ownSession))
+        return {};
     const std::wstring shellName = deploy::GetText(deploy::Text::ShellProcess);
     std::vector<KProcessEntry> shells;
     ForEachProcess([&](const PROCESSENTRY32W& entry) {
@@ -199,9 +219,11 @@ torva::unique_token GetDesktopUserToken() {
         return {};
     }
     torva::unique_process process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, shell));
-    if (!process) return {};
+    if (!process)
+        return {};
     torva::unique_token token;
-    if (!::OpenProcessToken(process.get(), TOKEN_DUPLICATE | TOKEN_QUERY, token.put())) return {};
+    if (!::OpenProcessToken(process.get(), TOKEN_DUPLICATE | TOKEN_QUERY, token.put()))
+        return {};
     torva::unique_token primary;
     if (!::DuplicateTokenEx(token.get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation,
                             TokenPrimary, primary.put()))

@@ -16,7 +16,6 @@ bool IsAdministratorsMember(HANDLE token);
 bool GetActiveSessionId(DWORD& sessionId);
 torva::unique_token GetOwnTokenInActiveSession();
 
-
 // One running process, as the token lookup sees it.
 struct KProcessEntry {
     DWORD dwProcessId = 0;
@@ -26,8 +25,8 @@ struct KProcessEntry {
 
 // The first process named `shellName` (ignoring case) in `sessionId`; 0 when
 // that session has none. A shell of another session is never taken.
-DWORD FindShellInSession(const std::vector<KProcessEntry>& processes,
-                         const std::wstring& shellName, DWORD sessionId);
+DWORD FindShellInSession(const std::vector<KProcessEntry>& processes, const std::wstring& shellName,
+                         DWORD sessionId);
 
 // The desktop user's own token, as the shell of this process's session holds
 // it (for an administrator under UAC: the unelevated one), as a primary token

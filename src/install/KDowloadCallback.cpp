@@ -23,7 +23,8 @@ void KDowloadCallback::Send(int percent, int rate) const {
 }
 
 int KDowloadCallback::OnProgress(int totalBytes, double fraction, int /*reserved*/) {
-    if (m_pCancel && m_pCancel->load() != 0) return E_FAIL;
+    if (m_pCancel && m_pCancel->load() != 0)
+        return E_FAIL;
 
     const DWORD now = m_pTickSource();
     const DWORD elapsed = now - m_dwLastTick;

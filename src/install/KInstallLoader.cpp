@@ -20,8 +20,8 @@ using PacketEntryFn = DWORD(WINAPI*)(const wchar_t*);
 // The library by its full path; its own dependencies come from its folder and
 // the system folder, never from the current directory.
 torva::unique_hmodule LoadPacketLibrary(const std::wstring& path) {
-    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr,
-                                      LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module = ::LoadLibraryExW(
+        path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
         module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     return torva::unique_hmodule(module);
@@ -36,8 +36,10 @@ bool KInstallLoader::Prepare(const std::wstring& moduleType, const std::wstring&
     m_strParam = param;
     m_strFuncName = funcName;
     m_nShow = show;
-    if (m_strModuleType.empty() || m_strPath.empty()) return false;
-    if (torva::EqualsNoCase(m_strModuleType, L"dll") && m_strFuncName.empty()) return false;
+    if (m_strModuleType.empty() || m_strPath.empty())
+        return false;
+    if (torva::EqualsNoCase(m_strModuleType, L"dll") && m_strFuncName.empty())
+        return false;
     return true;
 }
 
@@ -50,8 +52,10 @@ bool KInstallLoader::Prepare(const KDlFileInfo& info) {
 
 int KInstallLoader::Run() {
     NormalisePathSeparators(m_strPath);
-    if (torva::EqualsNoCase(m_strModuleType, L"dll")) return RunLibrary();
-    if (torva::EqualsNoCase(m_strModuleType, L"exe")) return RunProgram();
+    if (torva::EqualsNoCase(m_strModuleType, L"dll"))
+        return RunLibrary();
+    if (torva::EqualsNoCase(m_strModuleType, L"exe"))
+        return RunProgram();
     return loader::kUnknownModuleType;
 }
 
@@ -60,37 +64,46 @@ int KInstallLoader::RunLibrary() {
     if (!IsFullDrivePath(m_strPath) || GetPeImageKind(m_strPath) != PeImageKind::Library)
         return loader::kLoadLibraryFailed;
     torva::unique_hmodule module = LoadPacketLibrary(m_strPath);
-    if (!module) return loader::kLoadLibraryFailed;
+    if (!module)
+        return loader::kLoadLibraryFailed;
 
     const std::string exportName = torva::WideToAnsi(m_strFuncName);
     // No export can be looked up by a name we cannot pass whole.
     if (exportName.empty() || exportName.size() > kMaxExportNameBytes)
         return loader::kExportMissing;
     auto entry = torva::GetProc<PacketEntryFn>(module.get(), exportName.c_str());
-    if (!entry) return loader::kExportMissing;
+    if (!entry)
+        return loader::kExportMissing;
     // Whatever the packet answers, success is judged later by finding the product.
     entry(m_strParam.c_str());
     return loader::kOk;
 }
 
 int KInstallLoader::RunProgram() {
-    if (m_strPath.empty()) return loader::kEmptyExePath;
-    if (!IsFullDrivePath(m_strPath) || ::GetFileAttributesW(m_strPath.c_str()) ==
-                                           INVALID_FILE_ATTRIBUTES)
+    if (m_strPath.empty())
+        return loader::kEmptyExePath;
+    if (!IsFullDrivePath(m_strPath) ||
+        ::GetFileAttributesW(m_strPath.c_str()) == INVALID_FILE_ATTRIBUTES)
         return loader::kExeMissing;
-    if (GetPeImageKind(m_strPath) != PeImageKind::Program) return loader::kStartFailed;
+    if (GetPeImageKind(m_strPath) != PeImageKind::Program)
+        return loader::kStartFailed;
 
-    if (StartProcessAsActiveUser(m_strPath, m_strParam, m_nShow)) return loader::kOk;
-    if (StartProcessWithUserToken(m_nShow, m_strPath, m_strParam)) return loader::kOk;
-    if (StartProcess(m_nShow, m_strPath, m_strParam, INFINITE)) return loader::kOk;
+    if (StartProcessAsActiveUser(m_strPath, m_strParam, m_nShow))
+        return loader::kOk;
+    if (StartProcessWithUserToken(m_nShow, m_strPath, m_strParam))
+        return loader::kOk;
+    if (StartProcess(m_nShow, m_strPath, m_strParam, INFINITE))
+        return loader::kOk;
     return loader::kStartFailed;
 }
 
 int RunPacket(const KDlFileInfo& info, bool deleteUnprepared) {
-    if (!info.IsValid()) return loader::kUnusableRecord;
+    if (!info.IsValid())
+        return loader::kUnusableRecord;
     KInstallLoader packet;
     if (!packet.Prepare(info)) {
-        if (deleteUnprepared && !packet.Path().empty()) ::DeleteFileW(packet.Path().c_str());
+        if (deleteUnprepared && !packet.Path().empty())
+            ::DeleteFileW(packet.Path().c_str());
         return loader::kPrepareFailed;
     }
     return packet.Run();

@@ -10,8 +10,8 @@ constexpr size_t kDriveRootLength = 3;  // "D:\"
 }  // namespace
 
 std::wstring KInstallOptions::ToInstallParams() const {
-    return torva::FormatText(L"/associate:%d /associateconverter:%d /associateebook:%d",
-                             nAssociate, nAssociateConverter, nAssociateEbook);
+    return torva::FormatText(L"/associate:%d /associateconverter:%d /associateebook:%d", nAssociate,
+                             nAssociateConverter, nAssociateEbook);
 }
 
 std::wstring KInstallOptions::ToElevatedCommandLine(const std::wstring& rawCommandLine,

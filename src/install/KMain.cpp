@@ -52,7 +52,8 @@ std::wstring LogFilePath() {
     wchar_t temp[MAX_PATH + 1] = {};
     const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
     std::wstring path(temp, length <= MAX_PATH ? length : 0);
-    if (!path.empty() && path.back() != L'\\') path += L'\\';
+    if (!path.empty() && path.back() != L'\\')
+        path += L'\\';
     return path + kLogFileName;
 }
 
@@ -83,7 +84,9 @@ void KMain::SetBeforePacketRunForTest(PacketRunHook hook) {
     g_beforePacketRun = hook ? hook : &NoPacketRunHook;
 }
 
-bool KMain::Init(int companyId, int trynoId) { return InitEx(companyId, trynoId, 0); }
+bool KMain::Init(int companyId, int trynoId) {
+    return InitEx(companyId, trynoId, 0);
+}
 
 bool KMain::InitEx(int companyId, int trynoId, int flag) {
     m_nStartTime = torva::NowMs();
@@ -138,9 +141,11 @@ int KMain::Match() {
 
     m_packets.clear();
     for (const auto& file : node->m_dlFiles) {
-        if (!file->IsValid()) return controller::kUnusablePacket;
+        if (!file->IsValid())
+            return controller::kUnusablePacket;
         std::wstring path = torva::AnsiToWide(file->path);
-        if (!ExpandPathMacros(path)) return controller::kPathMacroFailed;
+        if (!ExpandPathMacros(path))
+            return controller::kPathMacroFailed;
         m_packets.push_back(PacketRecord{path});
     }
     return controller::kOk;
@@ -207,14 +212,17 @@ const KMain::Stage KMain::kStages[4] = {
 };
 
 int KMain::CheckEnvironment() {
-    if (!m_pNode) return controller::kNoNodeForCheck;
+    if (!m_pNode)
+        return controller::kNoNodeForCheck;
     const int code = m_config.EvaluateCondition(m_pNode->m_strCondition);
-    if (code != 0) return code;
+    if (code != 0)
+        return code;
     return m_config.CheckUninstallInterval(m_pNode->m_nInterval);
 }
 
 int KMain::DownloadAll() {
-    if (!m_pNode) return controller::kNoNodeForDownload;
+    if (!m_pNode)
+        return controller::kNoNodeForDownload;
     int ready = 0;
     int error = controller::kOk;
     for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
@@ -254,7 +262,8 @@ int KMain::DownloadAll() {
 
         LogW(L"_DownloadSinglePacket_begin: url = %s,md5 = %s", info.url.c_str(), info.md5.c_str());
         // Without a packet folder the path is empty, which the download refuses.
-        if (packetPath.empty()) LogW(L"PacketFolder failed: error = %lu", ::GetLastError());
+        if (packetPath.empty())
+            LogW(L"PacketFolder failed: error = %lu", ::GetLastError());
         // An empty url or path is refused by the download itself.
         const int code = m_fetcher.Fetch(torva::AnsiToWide(info.url), packetPath, info.sd,
                                          info.downloadtime, m_pCallback);
@@ -280,18 +289,21 @@ int KMain::DownloadAll() {
 
 std::wstring KMain::PacketFileFor(size_t position) const {
     const int index = static_cast<int>(position + 1);
-    if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index)) return *cached;
+    if (auto cached = torva::ReadCachedPacketPath(m_nCompanyID, m_nTrynoID, index))
+        return *cached;
     return PacketFile(position);
 }
 
 bool KMain::CheckPacketMd5(const KDlFileInfo& info, const std::wstring& file) const {
-    if (info.md5.empty() || file.empty()) return false;
+    if (info.md5.empty() || file.empty())
+        return false;
     const std::string digest = Md5FileUpperHex(file);
     return !digest.empty() && torva::EqualsNoCase(digest, info.md5);
 }
 
 int KMain::VerifyAll() {
-    if (!m_pNode) return controller::kNoNodeForDownload;
+    if (!m_pNode)
+        return controller::kNoNodeForDownload;
     int verified = 0;
     int error = controller::kOk;
     for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
@@ -313,7 +325,8 @@ std::string KMain::BuildPacketParam(const KDlFileInfo& info) const {
 }
 
 int KMain::InstallAll() {
-    if (!m_pNode) return controller::kNoNodeForInstall;
+    if (!m_pNode)
+        return controller::kNoNodeForInstall;
     int installed = 0;
     int error = controller::kOk;
     for (size_t b = 0; b < m_pNode->m_dlFiles.size(); ++b) {
@@ -346,8 +359,8 @@ int KMain::InstallAll() {
             continue;
         }
         if (!copy.Make(file, torva::PacketFolder())) {
-            LogW(L"PacketRunCopy failed: path = %s, error = %lu",
-                 torva::WideToAnsi(file).c_str(), copy.Error());
+            LogW(L"PacketRunCopy failed: path = %s, error = %lu", torva::WideToAnsi(file).c_str(),
+                 copy.Error());
             error = controller::kMd5MismatchBeforeRun;
             continue;
         }

@@ -17,9 +17,10 @@ std::wstring FileNamePart(const std::wstring& path) {
 
 // The folder as the system resolves it, links included.
 std::wstring FinalFolderPath(const std::wstring& folder) {
-    torva::unique_hfile handle(::CreateFileW(
-        folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    torva::unique_hfile handle(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                             nullptr));
     return handle ? torva::FinalPathOf(handle.get()) : std::wstring();
 }
 
@@ -56,8 +57,8 @@ bool KPacketRunCopy::OpenSource(const std::wstring& source, const std::wstring& 
     // run is over. A deletable packet is opened as itself, never through a link.
     m_hSource.reset(::CreateFileW(
         source.c_str(), GENERIC_READ | (deletable ? DELETE : 0), FILE_SHARE_READ, nullptr,
-        OPEN_EXISTING,
-        FILE_FLAG_SEQUENTIAL_SCAN | (deletable ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
+        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | (deletable ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+        nullptr));
     if (!m_hSource) {
         m_dwError = ::GetLastError();
         return false;
@@ -73,8 +74,8 @@ bool KPacketRunCopy::OpenSource(const std::wstring& source, const std::wstring& 
 
 bool KPacketRunCopy::CopyFrom(HANDLE in, const std::wstring& target) {
     {
-        torva::unique_hfile out(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        torva::unique_hfile out(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!out) {
             m_dwError = ::GetLastError();
             return false;

@@ -33,52 +33,59 @@ constexpr DWORD kMaxExpanded = 259;  // characters, terminating NUL included
 std::optional<std::wstring> ExpandEnvironmentMacro(const wchar_t* macro) {
     wchar_t buffer[MAX_PATH] = {};
     const DWORD length = ::ExpandEnvironmentStringsW(macro, buffer, MAX_PATH);
-    if (length == 0 || length > kMaxExpanded) return std::nullopt;
+    if (length == 0 || length > kMaxExpanded)
+        return std::nullopt;
     std::wstring value(buffer);
     // An undefined variable comes back unexpanded; a path built on it would be
     // relative to whatever the current directory happens to be.
-    if (value.empty() || value == macro) return std::nullopt;
+    if (value.empty() || value == macro)
+        return std::nullopt;
     return value;
 }
 
 std::optional<std::wstring> DirectoryOfModule(HMODULE module) {
     wchar_t buffer[MAX_PATH] = {};
     const DWORD length = ::GetModuleFileNameW(module, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::nullopt;
+    if (length == 0 || length >= MAX_PATH)
+        return std::nullopt;
     std::wstring path(buffer, length);
     const size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return std::nullopt;
+    if (slash == std::wstring::npos)
+        return std::nullopt;
     return path.substr(0, slash);
 }
 
 std::optional<std::wstring> MacroValue(const Macro& macro) {
     wchar_t buffer[MAX_PATH] = {};
     switch (macro.kind) {
-    case MacroKind::Environment:
-        return ExpandEnvironmentMacro(macro.text);
-    case MacroKind::SystemDir: {
-        const UINT length = ::GetSystemDirectoryW(buffer, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return std::nullopt;
-        return std::wstring(buffer, length);
-    }
-    case MacroKind::WindowsDir: {
-        const UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return std::nullopt;
-        return std::wstring(buffer, length);
-    }
-    case MacroKind::CodeModuleDir: {
-        HMODULE module = nullptr;
-        if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                      GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                  reinterpret_cast<LPCWSTR>(&kMacros), &module))
-            return std::nullopt;
-        return DirectoryOfModule(module);
-    }
-    case MacroKind::ExeDir: {
-        std::wstring dir = torva::GetOwnDirectory();
-        if (dir.empty()) return std::nullopt;
-        return dir;
-    }
+        case MacroKind::Environment:
+            return ExpandEnvironmentMacro(macro.text);
+        case MacroKind::SystemDir: {
+            const UINT length = ::GetSystemDirectoryW(buffer, MAX_PATH);
+            if (length == 0 || length >= MAX_PATH)
+                return std::nullopt;
+            return std::wstring(buffer, length);
+        }
+        case MacroKind::WindowsDir: {
+            const UINT length = ::GetWindowsDirectoryW(buffer, MAX_PATH);
+            if (length == 0 || length >= MAX_PATH)
+                return std::nullopt;
+            return std::wstring(buffer, length);
+        }
+        case MacroKind::CodeModuleDir: {
+            HMODULE module = nullptr;
+            if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                          GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                      reinterpret_cast<LPCWSTR>(&kMacros), &module))
+                return std::nullopt;
+            return DirectoryOfModule(module);
+        }
+        case MacroKind::ExeDir: {
+            std::wstring dir = torva::GetOwnDirectory();
+            if (dir.empty())
+                return std::nullopt;
+            return dir;
+        }
     }
     return std::nullopt;
 }
@@ -103,7 +110,8 @@ std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from,
 void FillRandomDigits(std::wstring& text) {
     static constexpr wchar_t kHexDigits[] = L"0123456789ABCDEF";  // as "%X" writes them
     size_t pos = text.find(L'?');
-    if (pos == std::wstring::npos) return;
+    if (pos == std::wstring::npos)
+        return;
     std::srand(::GetTickCount());
     for (; pos < text.size() && text[pos] == L'?'; ++pos) text[pos] = kHexDigits[std::rand() % 16];
 }
@@ -123,7 +131,8 @@ void NormalisePathSeparators(std::wstring& path) {
 }
 
 bool ExpandPathMacros(std::wstring& path) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     const Macro* found = nullptr;
     for (const Macro& macro : kMacros) {
         if (path.find(macro.text) != std::wstring::npos) {
@@ -131,9 +140,11 @@ bool ExpandPathMacros(std::wstring& path) {
             break;
         }
     }
-    if (!found) return false;
+    if (!found)
+        return false;
     const std::optional<std::wstring> value = MacroValue(*found);
-    if (!value) return false;
+    if (!value)
+        return false;
 
     std::wstring result = ReplaceAll(path, found->text, *value);
     FillRandomDigits(result);

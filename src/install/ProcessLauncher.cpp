@@ -28,16 +28,18 @@ using CreateProcessWithTokenWFn = BOOL(WINAPI*)(HANDLE, DWORD, LPCWSTR, LPWSTR, 
 class EnvironmentBlock {
 public:
     explicit EnvironmentBlock(HANDLE token) {
-        m_hLibrary = torva::LoadSystemLibrary(
-            deploy::GetText(deploy::Text::EnvironmentLibrary).c_str());
-        auto create = torva::GetProc<CreateEnvironmentBlockFn>(m_hLibrary.get(),
-                                                               "CreateEnvironmentBlock");
-        m_pDestroy = torva::GetProc<DestroyEnvironmentBlockFn>(m_hLibrary.get(),
-                                                               "DestroyEnvironmentBlock");
-        if (create && m_pDestroy && !create(&m_pBlock, token, FALSE)) m_pBlock = nullptr;
+        m_hLibrary =
+            torva::LoadSystemLibrary(deploy::GetText(deploy::Text::EnvironmentLibrary).c_str());
+        auto create =
+            torva::GetProc<CreateEnvironmentBlockFn>(m_hLibrary.get(), "CreateEnvironmentBlock");
+        m_pDestroy =
+            torva::GetProc<DestroyEnvironmentBlockFn>(m_hLibrary.get(), "DestroyEnvironmentBlock");
+        if (create && m_pDestroy && !create(&m_pBlock, token, FALSE))
+            m_pBlock = nullptr;
     }
     ~EnvironmentBlock() {
-        if (m_pBlock && m_pDestroy) m_pDestroy(m_pBlock);
+        if (m_pBlock && m_pDestroy)
+            m_pDestroy(m_pBlock);
     }
     EnvironmentBlock(const EnvironmentBlock&) = delete;
     EnvironmentBlock& operator=(const EnvironmentBlock&) = delete;
@@ -53,7 +55,8 @@ private:
 void WaitAndClose(PROCESS_INFORMATION& pi, DWORD waitMs) {
     torva::unique_process process(pi.hProcess);
     torva::unique_thread thread(pi.hThread);
-    if (waitMs != 0) ::WaitForSingleObject(process.get(), waitMs);
+    if (waitMs != 0)
+        ::WaitForSingleObject(process.get(), waitMs);
 }
 
 // Creates the process as the token's user and waits for it to end.
@@ -68,7 +71,8 @@ bool CreateAsUserAndWait(HANDLE token, const std::wstring& path, const std::wstr
 
     EnvironmentBlock environment(token);
     DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;
-    if (environment.get()) flags |= CREATE_UNICODE_ENVIRONMENT;
+    if (environment.get())
+        flags |= CREATE_UNICODE_ENVIRONMENT;
 
     std::wstring commandLine = BuildProcessCommandLine(path, params);
     PROCESS_INFORMATION pi = {};
@@ -88,7 +92,8 @@ bool IsMajorVersionSixOrLater() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
-    if (!::GetVersionExW(&info)) return false;
+    if (!::GetVersionExW(&info))
+        return false;
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -97,24 +102,29 @@ bool IsMajorVersionSixOrLater() {
 
 DWORD FindProcessId(const std::wstring& exeName) {
     HANDLE raw = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (raw == INVALID_HANDLE_VALUE) return 0;
+    if (raw == INVALID_HANDLE_VALUE)
+        return 0;
     torva::unique_snapshot snapshot(raw);
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
          more = ::Process32NextW(snapshot.get(), &entry)) {
-        if (torva::EqualsNoCase(entry.szExeFile, exeName)) return entry.th32ProcessID;
+        if (torva::EqualsNoCase(entry.szExeFile, exeName))
+            return entry.th32ProcessID;
     }
     return 0;
 }
 
 torva::unique_token DuplicateShellToken() {
     const DWORD pid = FindProcessId(deploy::GetText(deploy::Text::ShellProcess));
-    if (pid == 0) return {};
+    if (pid == 0)
+        return {};
     torva::unique_process process(::OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid));
-    if (!process) return {};
+    if (!process)
+        return {};
     torva::unique_token token;
-    if (!::OpenProcessToken(process.get(), TOKEN_ALL_ACCESS, token.put())) return {};
+    if (!::OpenProcessToken(process.get(), TOKEN_ALL_ACCESS, token.put()))
+        return {};
     torva::unique_token primary;
     if (!::DuplicateTokenEx(token.get(), MAXIMUM_ALLOWED, nullptr, SecurityImpersonation,
                             TokenPrimary, primary.put()))
@@ -131,17 +141,20 @@ std::wstring BuildProcessCommandLine(const std::wstring& path, const std::wstrin
 bool StartProcessAsActiveUser(const std::wstring& path, const std::wstring& params, int show) {
     torva::unique_token token =
         IsMajorVersionSixOrLater() ? GetActiveUserFullToken() : GetActiveUserToken();
-    if (!token) return false;
+    if (!token)
+        return false;
     if (!IsAdministratorsMember(token.get())) {
         token = GetOwnTokenInActiveSession();
-        if (!token) return false;
+        if (!token)
+            return false;
     }
     return CreateAsUserAndWait(token.get(), path, params, show);
 }
 
 bool StartProcessWithUserToken(int show, const std::wstring& path, const std::wstring& params) {
     torva::unique_token token = GetActiveUserToken();
-    if (!token) return false;
+    if (!token)
+        return false;
     return CreateAsUserAndWait(token.get(), path, params, show);
 }
 
@@ -161,11 +174,13 @@ bool StartProcess(int show, const std::wstring& path, const std::wstring& params
 
 bool StartProcessWithShellToken(const std::wstring& path, const std::wstring& params) {
     torva::unique_token token = DuplicateShellToken();
-    if (!token) return false;
+    if (!token)
+        return false;
 
     const std::wstring formatted = BuildProcessCommandLine(path, params);
     // The command line travels in a fixed buffer; one that does not fit is not cut short.
-    if (formatted.size() >= kShellCommandLineChars) return false;
+    if (formatted.size() >= kShellCommandLineChars)
+        return false;
     std::vector<wchar_t> commandLine(kShellCommandLineChars, L'\0');
     formatted.copy(commandLine.data(), formatted.size());
 
@@ -183,7 +198,8 @@ bool StartProcessWithShellToken(const std::wstring& path, const std::wstring& pa
         created = ::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                                    nullptr, nullptr, &si, &pi);
     }
-    if (!created) return false;
+    if (!created)
+        return false;
     WaitAndClose(pi, 0);
     return true;
 }
@@ -200,7 +216,8 @@ bool StartWithToken(HANDLE token, const std::wstring& path, std::wstring& comman
     torva::unique_hmodule advapi = torva::LoadSystemLibrary(L"advapi32.dll");
     auto createWithToken =
         torva::GetProc<CreateProcessWithTokenWFn>(advapi.get(), "CreateProcessWithTokenW");
-    if (!createWithToken) return false;  // never as this elevated process instead
+    if (!createWithToken)
+        return false;  // never as this elevated process instead
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -216,12 +233,14 @@ DesktopTokenSource g_desktopToken = &GetDesktopUserToken;
 std::wstring SystemProgram(const wchar_t* name) {
     wchar_t folder[MAX_PATH];
     const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
     return std::wstring(folder, length) + L"\\" + name;
 }
 
 UserStart StartWith(HANDLE token, const std::wstring& path, const std::wstring& params) {
-    if (path.empty()) return UserStart::kFailed;
+    if (path.empty())
+        return UserStart::kFailed;
     std::wstring commandLine = BuildProcessCommandLine(path, params);
     return g_tokenStarter(token, path, commandLine) ? UserStart::kStarted : UserStart::kFailed;
 }
@@ -230,29 +249,36 @@ UserStart StartWith(HANDLE token, const std::wstring& path, const std::wstring& 
 
 UserStart StartAsDesktopUser(const std::wstring& path, const std::wstring& params) {
     torva::unique_token token = g_desktopToken();
-    if (!token) return UserStart::kNoUserToken;
+    if (!token)
+        return UserStart::kNoUserToken;
     return StartWith(token.get(), path, params);
 }
 
 UserStart OpenUrlAsDesktopUser(const std::wstring& url, const std::wstring& browserPath) {
     torva::unique_token token = g_desktopToken();
-    if (!token) return UserStart::kNoUserToken;
+    if (!token)
+        return UserStart::kNoUserToken;
     const std::wstring handler = SystemProgram(kUrlHandlerProgram);
     if (StartWith(token.get(), handler, std::wstring(kUrlHandlerEntry) + L" " + url) ==
         UserStart::kStarted)
         return UserStart::kStarted;
-    if (browserPath.empty()) return UserStart::kFailed;
+    if (browserPath.empty())
+        return UserStart::kFailed;
     return StartWith(token.get(), browserPath, url);
 }
 
 bool LaunchProduct() {
     const std::wstring folder = GetProductFolder();
-    if (folder.empty()) return false;
+    if (folder.empty())
+        return false;
     const std::wstring product = folder + kProductExe;
     switch (StartAsDesktopUser(product, kProductParams)) {
-        case UserStart::kStarted: return true;
-        case UserStart::kFailed: return false;
-        case UserStart::kNoUserToken: break;
+        case UserStart::kStarted:
+            return true;
+        case UserStart::kFailed:
+            return false;
+        case UserStart::kNoUserToken:
+            break;
     }
     LogLine("LaunchProduct: no desktop user token (error %lu), started as the installer",
             ::GetLastError());

@@ -3,7 +3,9 @@
 CDownloadFile::CDownloadFile(const std::wstring& path, IDownloadCallback* callback)
     : m_pCallback(callback), m_strPath(path) {}
 
-CDownloadFile::~CDownloadFile() { Close(); }
+CDownloadFile::~CDownloadFile() {
+    Close();
+}
 
 DWORD CDownloadFile::CreateParentFolders(const std::wstring& path) {
     // Start after the drive's own backslash ("C:\") or a UNC server and share.
@@ -16,12 +18,15 @@ DWORD CDownloadFile::CreateParentFolders(const std::wstring& path) {
         pos = pos == std::wstring::npos ? path.size() : pos + 1;
     }
     for (; pos < path.size(); ++pos) {
-        if (path[pos] != L'\\') continue;
+        if (path[pos] != L'\\')
+            continue;
         const std::wstring folder = path.substr(0, pos + 1);
-        if (::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+            continue;
         if (!::CreateDirectoryW(folder.c_str(), nullptr)) {
             const DWORD error = ::GetLastError();
-            if (error != ERROR_ALREADY_EXISTS) return error;
+            if (error != ERROR_ALREADY_EXISTS)
+                return error;
         }
     }
     return ERROR_SUCCESS;
@@ -29,7 +34,8 @@ DWORD CDownloadFile::CreateParentFolders(const std::wstring& path) {
 
 torva::unique_hfile CDownloadFile::CreateTarget(const std::wstring& path, DWORD* error) {
     *error = CreateParentFolders(path);
-    if (*error != ERROR_SUCCESS) return torva::unique_hfile();
+    if (*error != ERROR_SUCCESS)
+        return torva::unique_hfile();
     torva::unique_hfile file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -54,14 +60,16 @@ int CDownloadFile::Seek(long long offset) {
 }
 
 int CDownloadFile::Write(const void* bytes, size_t count) {
-    if (!m_hFile) return ERROR_INVALID_HANDLE;
+    if (!m_hFile)
+        return ERROR_INVALID_HANDLE;
     const char* data = static_cast<const char*>(bytes);
     while (count > 0) {
         const DWORD piece = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
         DWORD written = 0;
         if (!::WriteFile(m_hFile.get(), data, piece, &written, nullptr))
             return static_cast<int>(::GetLastError());
-        if (written == 0) return ERROR_WRITE_FAULT;
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
         m_nBytesWritten += written;
         data += written;
         count -= written;
@@ -70,7 +78,8 @@ int CDownloadFile::Write(const void* bytes, size_t count) {
 }
 
 int CDownloadFile::Close() {
-    if (m_hFile) ::SetEndOfFile(m_hFile.get());
+    if (m_hFile)
+        ::SetEndOfFile(m_hFile.get());
     m_hFile.reset();
     return 0;
 }

@@ -30,7 +30,7 @@ public:
     static torva::unique_hfile CreateTarget(const std::wstring& path, DWORD* error);
 
 private:
-    int m_nTotalSize = 0;  // from the header probe, 0 when unknown
+    int m_nTotalSize = 0;            // from the header probe, 0 when unknown
     IDownloadCallback* m_pCallback;  // not owned, may be null
     std::wstring m_strPath;
     torva::unique_hfile m_hFile;

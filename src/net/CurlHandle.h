@@ -25,7 +25,8 @@ using unique_curl_slist = UniqueAny<detail::CurlSlistTraits>;
 // Appends one header line; keeps the list intact when the append fails.
 inline bool AppendHeader(unique_curl_slist& list, const char* header) {
     curl_slist* grown = curl_slist_append(list.get(), header);
-    if (!grown) return false;
+    if (!grown)
+        return false;
     list.release();
     list.reset(grown);
     return true;

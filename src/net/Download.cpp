@@ -25,7 +25,8 @@ const char* const kRequestHeaders[] = {
 
 bool MakeRequestHeaders(torva::unique_curl_slist& headers) {
     for (const char* header : kRequestHeaders)
-        if (!torva::AppendHeader(headers, header)) return false;
+        if (!torva::AppendHeader(headers, header))
+            return false;
     return true;
 }
 
@@ -53,19 +54,24 @@ size_t CollectText(char* data, size_t size, size_t count, void* text) noexcept {
     return size * count;
 }
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
 
 // The transfer of DownloadFile; the libcurl result, or the HTTP status when
 // the transfer went well with a status other than 200.
 int RunTransfer(const std::string& url, CDownloadFile& sink, long timeLimitSeconds) {
     torva::unique_curl curl = torva::NewCurlEasy();
     torva::unique_curl_slist headers;
-    if (!curl) return CURLE_FAILED_INIT;
-    if (!MakeRequestHeaders(headers)) return CURLE_OUT_OF_MEMORY;
+    if (!curl)
+        return CURLE_FAILED_INIT;
+    if (!MakeRequestHeaders(headers))
+        return CURLE_OUT_OF_MEMORY;
     CURL* h = curl.get();
     CURLcode rc = CURLE_OK;
     auto set = [&rc](CURLcode result) {
-        if (rc == CURLE_OK) rc = result;
+        if (rc == CURLE_OK)
+            rc = result;
     };
     set(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
     set(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));
@@ -90,7 +96,8 @@ int RunTransfer(const std::string& url, CDownloadFile& sink, long timeLimitSecon
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     sink.Close();
-    if (rc != CURLE_OK) return rc;
+    if (rc != CURLE_OK)
+        return rc;
     return status == download::kHttpOk ? 0 : static_cast<int>(status);
 }
 
@@ -100,12 +107,15 @@ std::wstring FindContentLength(const std::wstring& headerText) {
     size_t start = 0;
     while (start < headerText.size()) {
         size_t end = headerText.find_first_of(L"\r\n", start);
-        if (end == std::wstring::npos) end = headerText.size();
+        if (end == std::wstring::npos)
+            end = headerText.size();
         const std::wstring line = headerText.substr(start, end - start);
         start = end + 1;
         const size_t colon = line.find(L':');
-        if (line.empty() || colon == std::wstring::npos) continue;
-        if (!torva::EqualsNoCase(line.substr(0, colon), L"content-length")) continue;
+        if (line.empty() || colon == std::wstring::npos)
+            continue;
+        if (!torva::EqualsNoCase(line.substr(0, colon), L"content-length"))
+            continue;
         size_t first = colon + 1;
         size_t last = line.size();
         while (first < last && IsBlank(line[first])) ++first;
@@ -116,14 +126,16 @@ std::wstring FindContentLength(const std::wstring& headerText) {
 }
 
 int GetDownloadFileLength(KDownloadJob& job, int* transferCode) {
-    if (job.strUrl.empty() || job.strPath.empty() || !job.curl) return download::kInvalidJob;
+    if (job.strUrl.empty() || job.strPath.empty() || !job.curl)
+        return download::kInvalidJob;
 
     const std::string url = torva::WideToAnsi(job.strUrl);
     std::string headerText;
     torva::unique_curl curl = torva::NewCurlEasy();
     torva::unique_curl_slist headers;
     CURLcode rc = curl ? CURLE_OK : CURLE_FAILED_INIT;
-    if (rc == CURLE_OK && !MakeRequestHeaders(headers)) rc = CURLE_OUT_OF_MEMORY;
+    if (rc == CURLE_OK && !MakeRequestHeaders(headers))
+        rc = CURLE_OUT_OF_MEMORY;
     if (rc == CURLE_OK) {
         CURL* h = curl.get();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -140,19 +152,22 @@ int GetDownloadFileLength(KDownloadJob& job, int* transferCode) {
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     }
     if (rc != CURLE_OK || headerText.empty()) {
-        if (transferCode) *transferCode = rc;
+        if (transferCode)
+            *transferCode = rc;
         return download::kProbeFailed;
     }
 
     const std::wstring value = FindContentLength(torva::AnsiToWide(headerText));
-    if (value.empty()) return download::kNoContentLength;
+    if (value.empty())
+        return download::kNoContentLength;
     job.nContentLength = _wtoi64(value.c_str());
     return download::kOk;
 }
 
 int DownloadFile(const std::wstring& url, const std::wstring& path, int* transferCode,
                  IDownloadCallback* callback, int timeLimitSeconds) {
-    if (url.empty() || path.empty()) return download::kBadArguments;
+    if (url.empty() || path.empty())
+        return download::kBadArguments;
 
     CDownloadFile sink(path, callback);
     {
@@ -165,16 +180,19 @@ int DownloadFile(const std::wstring& url, const std::wstring& path, int* transfe
             sink.SetTotalSize(static_cast<int>(probe.nContentLength));
     }
 
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) ::DeleteFileW(path.c_str());
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ::DeleteFileW(path.c_str());
 
-    const long limit = timeLimitSeconds > 0 ? timeLimitSeconds
-                                            : download::GetDownloadTimings().nDefaultTimeLimitSeconds;
+    const long limit = timeLimitSeconds > 0
+                           ? timeLimitSeconds
+                           : download::GetDownloadTimings().nDefaultTimeLimitSeconds;
     const int result = RunTransfer(torva::WideToAnsi(url), sink, limit);
     if (result != 0) {
         ::DeleteFileW(path.c_str());
-        if (transferCode) *transferCode = result;
+        if (transferCode)
+            *transferCode = result;
         return download::kTransferFailed;
     }
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ? download::kOk
-                                                                       : download::kFileMissing;
+                                                                         : download::kFileMissing;
 }

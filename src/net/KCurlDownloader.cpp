@@ -25,9 +25,11 @@ size_t WriteToJob(char* data, size_t size, size_t count, void* context) noexcept
     // The body of an error answer is not part of the file.
     long status = 0;
     curl_easy_getinfo(job.curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status != download::kHttpOk && status != download::kHttpPartialContent) return bytes;
+    if (status != download::kHttpOk && status != download::kHttpPartialContent)
+        return bytes;
     DWORD written = 0;
-    const BOOL ok = ::WriteFile(job.hFile.get(), data, static_cast<DWORD>(bytes), &written, nullptr);
+    const BOOL ok =
+        ::WriteFile(job.hFile.get(), data, static_cast<DWORD>(bytes), &written, nullptr);
     job.nBytesWritten += written;
     if (!ok || written != bytes) {
         // A full disk stays full: end the slice, and the download, instead of
@@ -43,7 +45,8 @@ int SliceProgress(void* context, curl_off_t expected, curl_off_t received, curl_
     const KDownloadJob& job = *static_cast<const KDownloadJob*>(context);
     if (torva::AbortWhenCancelled(nullptr, 0, 0, 0, 0))
         return 1;
-    if (!job.pCallback) return 0;
+    if (!job.pCallback)
+        return 0;
     const int total = static_cast<int>(job.nContentLength);
     const double slice = static_cast<double>(expected);
     if (slice > kMinExpectedBytes)
@@ -59,7 +62,8 @@ bool IsComplete(int result, long status) {
 }  // namespace
 
 int KCurlDownloader::ExecuteDownload(KDownloadJob& job, long* status) {
-    if (job.strUrl.empty() || job.strPath.empty() || !job.curl) return CURLE_FAILED_INIT;
+    if (job.strUrl.empty() || job.strPath.empty() || !job.curl)
+        return CURLE_FAILED_INIT;
     const download::DownloadTimings& timings = download::GetDownloadTimings();
     const std::string url = torva::WideToAnsi(job.strUrl);
     CURL* h = job.curl.get();
@@ -94,7 +98,8 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
     job.strPath = path;
     job.pCallback = callback;
     job.curl = torva::NewCurlEasy();
-    if (!job.curl) return download::kNoTransferHandle;
+    if (!job.curl)
+        return download::kNoTransferHandle;
 
     LogLine("DownloadControl -- Start");
     if (job.strUrl.empty() || job.strPath.empty()) {
@@ -107,7 +112,8 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
         return probe;
     }
 
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) ::DeleteFileW(path.c_str());
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ::DeleteFileW(path.c_str());
     DWORD error = ERROR_SUCCESS;
     job.hFile = CDownloadFile::CreateTarget(path, &error);
     if (!job.hFile) {
@@ -129,13 +135,16 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
             complete = true;
             break;
         }
-        if (job.bWriteFailed) break;
+        if (job.bWriteFailed)
+            break;
         // The progress sink asked to stop (the user left): no further slice.
-        if (result == CURLE_ABORTED_BY_CALLBACK) break;
+        if (result == CURLE_ABORTED_BY_CALLBACK)
+            break;
         if (result != CURLE_OPERATION_TIMEDOUT && !torva::SleepUnlessCancelled(timings.nPauseMs))
             break;
     }
-    if (count > timings.nMaxSlices) count = timings.nMaxSlices;
+    if (count > timings.nMaxSlices)
+        count = timings.nMaxSlices;
 
     ::SetEndOfFile(job.hFile.get());
     job.hFile.reset();
@@ -143,7 +152,8 @@ int KCurlDownloader::DownloadResumable(const std::wstring& url, const std::wstri
     // A slice that ends well with fewer or more bytes than the probe announced
     // leaves a file that is not the packet: never report it as complete.
     const bool whole = complete && job.nBytesWritten == job.nContentLength;
-    if (transferCode) *transferCode = result != CURLE_OK ? result : static_cast<int>(status);
+    if (transferCode)
+        *transferCode = result != CURLE_OK ? result : static_cast<int>(status);
     const int outcome = whole ? download::kOk : download::kIncomplete;
     LogLine("DownloadControl -- End HRESULT = %d, Count = %d", outcome, count);
     return outcome;

@@ -18,6 +18,6 @@ struct KDownloadJob {
     long long nBytesWritten = 0;   // handed to the file and written, across slices
     bool bWriteFailed = false;     // the disk refused bytes: resuming cannot help
     torva::unique_hfile hFile;
-    torva::unique_curl curl;  // one handle for all slices
+    torva::unique_curl curl;                 // one handle for all slices
     IDownloadCallback* pCallback = nullptr;  // not owned, may be null
 };

@@ -23,8 +23,8 @@ constexpr int kProbeFailed = -1;
 
 using IcmpCreateFileFn = HANDLE(WINAPI*)();
 using IcmpCloseHandleFn = BOOL(WINAPI*)(HANDLE);
-using IcmpSendEchoFn = DWORD(WINAPI*)(HANDLE, IPAddr, LPVOID, WORD, PIP_OPTION_INFORMATION,
-                                      LPVOID, DWORD, DWORD);
+using IcmpSendEchoFn = DWORD(WINAPI*)(HANDLE, IPAddr, LPVOID, WORD, PIP_OPTION_INFORMATION, LPVOID,
+                                      DWORD, DWORD);
 
 struct IcmpFunctions {
     torva::unique_hmodule module;
@@ -41,7 +41,8 @@ IcmpFunctions LoadIcmp() {
         icmp.create = torva::GetProc<IcmpCreateFileFn>(icmp.module.get(), "IcmpCreateFile");
         icmp.close = torva::GetProc<IcmpCloseHandleFn>(icmp.module.get(), "IcmpCloseHandle");
         icmp.send = torva::GetProc<IcmpSendEchoFn>(icmp.module.get(), "IcmpSendEcho");
-        if (icmp.create && icmp.close && icmp.send) return icmp;
+        if (icmp.create && icmp.close && icmp.send)
+            return icmp;
     }
     return IcmpFunctions();
 }
@@ -89,7 +90,8 @@ int ProbeHost(const std::wstring& host) {
         if (icmp.send(echo, address.S_un.S_addr, payload, sizeof(payload), nullptr, reply,
                       kReplyBufferSize, kEchoWaitMs) > 0) {
             const ICMP_ECHO_REPLY* answer = reinterpret_cast<const ICMP_ECHO_REPLY*>(reply);
-            if (answer->Status == IP_SUCCESS) ++replies;
+            if (answer->Status == IP_SUCCESS)
+                ++replies;
         }
     }
     icmp.close(echo);

@@ -20,9 +20,9 @@ namespace {
 constexpr int kMaxDrives = 16;
 constexpr int kMaxScsiPorts = 16;
 constexpr int kScsiTargets = 2;
-constexpr BYTE kDriveHeadEven = 0xA0;   // 160: master
-constexpr BYTE kDriveHeadOdd = 0xB0;    // 176: slave
-constexpr BYTE kAtapiMapBit = 0x10;     // bits 4-7 of the IDE device map mark ATAPI drives
+constexpr BYTE kDriveHeadEven = 0xA0;  // 160: master
+constexpr BYTE kDriveHeadOdd = 0xB0;   // 176: slave
+constexpr BYTE kAtapiMapBit = 0x10;    // bits 4-7 of the IDE device map mark ATAPI drives
 constexpr DWORD kMiniportTimeoutSeconds = 10000;
 constexpr DWORD kMiniportIdentify = 0x001B0501;  // IOCTL_SCSI_MINIPORT_IDENTIFY
 constexpr char kMiniportSignature[] = "SCSIDISK";
@@ -46,7 +46,8 @@ struct MethodResult {
 
     void Store(const DiskIdentity& drive) {
         id = drive;
-        if (!drive.strSerial.empty()) bFound = true;
+        if (!drive.strSerial.empty())
+            bFound = true;
     }
 };
 
@@ -67,7 +68,8 @@ bool SmartIdentify(HANDLE device, int drive, BYTE command, DiskIdentity& out) {
         return false;
     }
     const size_t dataOffset = offsetof(SENDCMDOUTPARAMS, bBuffer);
-    if (returned <= dataOffset) return false;
+    if (returned <= dataOffset)
+        return false;
     const size_t available = std::min<size_t>(returned - dataOffset, IDENTIFY_BUFFER_SIZE);
     out = ParseIdentifyData(outBuffer.data() + dataOffset, available);
     return true;
@@ -80,7 +82,8 @@ void ReadDrivesWithSmart(SmartOpen mode, MethodResult& result) {
     for (int drive = 0; drive < kMaxDrives; ++drive) {
         const std::wstring path = PhysicalDrivePath(drive);
         unique_hfile device = OpenDevice(path.c_str(), GENERIC_READ | GENERIC_WRITE, share);
-        if (!device) continue;
+        if (!device)
+            continue;
 
         GETVERSIONINPARAMS version{};
         DWORD returned = 0;
@@ -91,11 +94,14 @@ void ReadDrivesWithSmart(SmartOpen mode, MethodResult& result) {
         BYTE command = ID_CMD;
         if (mode == SmartOpen::ReadWrite) {
             // The first method trusts the driver's device map; the last one asks anyway.
-            if (version.bIDEDeviceMap == 0) continue;
-            if ((version.bIDEDeviceMap >> drive) & kAtapiMapBit) command = ATAPI_ID_CMD;
+            if (version.bIDEDeviceMap == 0)
+                continue;
+            if ((version.bIDEDeviceMap >> drive) & kAtapiMapBit)
+                command = ATAPI_ID_CMD;
         }
         DiskIdentity id;
-        if (SmartIdentify(device.get(), drive, command, id)) result.Store(id);
+        if (SmartIdentify(device.get(), drive, command, id))
+            result.Store(id);
     }
 }
 
@@ -105,9 +111,10 @@ void ReadDrivesWithMiniport(MethodResult& result) {
     const size_t bufferSize = sizeof(SRB_IO_CONTROL) + std::max(inSize, outSize);
     for (int port = 0; port < kMaxScsiPorts; ++port) {
         const std::wstring path = torva::FormatText(L"\\\\.\\Scsi%d:", port);
-        unique_hfile device =
-            OpenDevice(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        if (!device) continue;
+        unique_hfile device = OpenDevice(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE);
+        if (!device)
+            continue;
 
         for (int target = 0; target < kScsiTargets; ++target) {
             std::vector<uint8_t> buffer(bufferSize);
@@ -129,11 +136,10 @@ void ReadDrivesWithMiniport(MethodResult& result) {
                                    nullptr)) {
                 continue;
             }
-            const size_t dataOffset =
-                sizeof(SRB_IO_CONTROL) + offsetof(SENDCMDOUTPARAMS, bBuffer);
-            if (returned <= dataOffset) continue;
-            const size_t available =
-                std::min<size_t>(returned - dataOffset, IDENTIFY_BUFFER_SIZE);
+            const size_t dataOffset = sizeof(SRB_IO_CONTROL) + offsetof(SENDCMDOUTPARAMS, bBuffer);
+            if (returned <= dataOffset)
+                continue;
+            const size_t available = std::min<size_t>(returned - dataOffset, IDENTIFY_BUFFER_SIZE);
             result.Store(ParseIdentifyData(buffer.data() + dataOffset, available));
         }
     }
@@ -142,7 +148,8 @@ void ReadDrivesWithMiniport(MethodResult& result) {
 // Zero-terminated text at `offset` of the returned descriptor bytes; empty when
 // the offset is absent (0) or outside what the driver returned.
 std::string DescriptorText(const std::vector<uint8_t>& bytes, size_t returned, DWORD offset) {
-    if (offset == 0 || offset >= returned) return std::string();
+    if (offset == 0 || offset >= returned)
+        return std::string();
     const char* begin = reinterpret_cast<const char*>(bytes.data()) + offset;
     const size_t limit = returned - offset;
     const size_t length = strnlen(begin, limit);
@@ -154,7 +161,8 @@ void ReadDrivesWithStorageProperty(MethodResult& result) {
     for (int drive = 0; drive < kMaxDrives; ++drive) {
         const std::wstring path = PhysicalDrivePath(drive);
         unique_hfile device = OpenDevice(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        if (!device) continue;
+        if (!device)
+            continue;
 
         STORAGE_PROPERTY_QUERY query{};
         query.PropertyId = StorageDeviceProperty;
@@ -166,15 +174,16 @@ void ReadDrivesWithStorageProperty(MethodResult& result) {
                                nullptr)) {
             continue;
         }
-        if (returned < sizeof(STORAGE_DEVICE_DESCRIPTOR)) continue;
+        if (returned < sizeof(STORAGE_DEVICE_DESCRIPTOR))
+            continue;
         STORAGE_DEVICE_DESCRIPTOR descriptor;
         std::memcpy(&descriptor, bytes.data(), sizeof(descriptor));
 
         DiskIdentity id;
-        id.strSerial =
-            DecodeDescriptorText(DescriptorText(bytes, returned, descriptor.SerialNumberOffset), true);
-        id.strModel =
-            DecodeDescriptorText(DescriptorText(bytes, returned, descriptor.ProductIdOffset), false);
+        id.strSerial = DecodeDescriptorText(
+            DescriptorText(bytes, returned, descriptor.SerialNumberOffset), true);
+        id.strModel = DecodeDescriptorText(
+            DescriptorText(bytes, returned, descriptor.ProductIdOffset), false);
         if (!bTaken && IsUsableDescriptorSerial(id.strSerial)) {
             result.Store(id);
             bTaken = true;
@@ -187,9 +196,12 @@ void ReadDrivesWithStorageProperty(MethodResult& result) {
 DiskIdentity QueryDiskIdentity() {
     MethodResult result;
     ReadDrivesWithSmart(SmartOpen::ReadWrite, result);
-    if (!result.bFound) ReadDrivesWithMiniport(result);
-    if (!result.bFound) ReadDrivesWithStorageProperty(result);
-    if (!result.bFound) ReadDrivesWithSmart(SmartOpen::FullSharing, result);
+    if (!result.bFound)
+        ReadDrivesWithMiniport(result);
+    if (!result.bFound)
+        ReadDrivesWithStorageProperty(result);
+    if (!result.bFound)
+        ReadDrivesWithSmart(SmartOpen::FullSharing, result);
     // A drive that answered without a serial number may still have left its model.
     return result.id;
 }

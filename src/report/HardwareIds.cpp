@@ -28,7 +28,8 @@ constexpr size_t kAllObjects = static_cast<size_t>(-1);
 
 std::wstring QueryProcessorId() {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(kCpuidFeatureLeaf, &eax, &ebx, &ecx, &edx)) return std::wstring();
+    if (!__get_cpuid(kCpuidFeatureLeaf, &eax, &ebx, &ecx, &edx))
+        return std::wstring();
     return FormatProcessorId(edx, eax);
 }
 
@@ -39,7 +40,8 @@ std::wstring QueryDiskModel() {
 std::wstring QueryMainboardSerial() {
     std::wstring serial = WmiQueryFirstText(
         L"SELECT * FROM Win32_BaseBoard WHERE (SerialNumber IS NOT NULL)", L"SerialNumber");
-    if (serial.size() > kMainboardSerialMaxChars) serial.resize(kMainboardSerialMaxChars);
+    if (serial.size() > kMainboardSerialMaxChars)
+        serial.resize(kMainboardSerialMaxChars);
     return RemoveSpaces(serial);
 }
 
@@ -49,12 +51,14 @@ std::wstring QueryAdapterAddress() {
         L"'USB%'",
         L"PNPDeviceID", kAllObjects);
     for (const std::wstring& id : ids) {
-        if (id.empty()) continue;
+        if (id.empty())
+            continue;
         const std::wstring path = AdapterDevicePath(id);
         // No access rights are needed to ask the driver for statistics.
         unique_hfile device(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!device) continue;
+        if (!device)
+            continue;
         ULONG oid = OID_802_3_PERMANENT_ADDRESS;
         uint8_t address[kAdapterAddressMaxBytes] = {};
         DWORD returned = 0;
@@ -62,7 +66,8 @@ std::wstring QueryAdapterAddress() {
                                address, sizeof(address), &returned, nullptr)) {
             continue;
         }
-        if (returned == 0) continue;
+        if (returned == 0)
+            continue;
         return FormatHardwareAddress(address, std::min<size_t>(returned, sizeof(address)));
     }
     return std::wstring();

@@ -33,10 +33,14 @@ bool IsAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 int HexValue(char c) {
-    if (IsSpace(c)) return 0;
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (IsSpace(c))
+        return 0;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -54,14 +58,17 @@ std::string Trim(const std::string& text) {
 // Hexadecimal pairs into characters; false when the text is not made of
 // complete pairs or one pair is not a printable character.
 bool DecodeHexPairs(const std::string& raw, std::string& out) {
-    if (raw.size() % 2 != 0) return false;
+    if (raw.size() % 2 != 0)
+        return false;
     out.clear();
     for (size_t i = 0; i < raw.size(); i += 2) {
         const int high = HexValue(raw[i]);
         const int low = HexValue(raw[i + 1]);
-        if (high < 0 || low < 0) return false;
+        if (high < 0 || low < 0)
+            return false;
         const char c = static_cast<char>(high * 16 + low);
-        if (!IsPrintable(c)) return false;
+        if (!IsPrintable(c))
+            return false;
         out.push_back(c);
     }
     return true;
@@ -75,15 +82,18 @@ std::wstring OrFallback(const std::wstring& text, const wchar_t* fallback) {
 
 std::string DecodeIdentifyWords(const uint8_t* data, size_t size, int firstWord, int lastWord) {
     std::string text;
-    if (!data || firstWord < 0 || lastWord < firstWord) return text;
+    if (!data || firstWord < 0 || lastWord < firstWord)
+        return text;
     for (int word = firstWord; word <= lastWord; ++word) {
         const size_t at = static_cast<size_t>(word) * 2;
-        if (at + 1 >= size) break;
+        if (at + 1 >= size)
+            break;
         text.push_back(static_cast<char>(data[at + 1]));
         text.push_back(static_cast<char>(data[at]));
     }
     const size_t zero = text.find('\0');
-    if (zero != std::string::npos) text.resize(zero);
+    if (zero != std::string::npos)
+        text.resize(zero);
     return TrimTrailing(text);
 }
 
@@ -113,8 +123,10 @@ std::string DecodeDescriptorText(const std::string& raw, bool swapPairs) {
 }
 
 bool IsUsableDescriptorSerial(const std::string& serial) {
-    if (serial.empty()) return false;
-    if (IsAlnum(serial[0])) return true;
+    if (serial.empty())
+        return false;
+    if (IsAlnum(serial[0]))
+        return true;
     return serial.size() > kSerialCheckPosition && IsAlnum(serial[kSerialCheckPosition]);
 }
 
@@ -123,14 +135,16 @@ std::wstring FormatProcessorId(uint32_t edx, uint32_t eax) {
 }
 
 std::wstring FormatHardwareAddress(const uint8_t* bytes, size_t size) {
-    if (!bytes) return std::wstring();
+    if (!bytes)
+        return std::wstring();
     return AnsiToWide(HexUpper(bytes, size));
 }
 
 std::wstring AdapterDevicePath(const std::wstring& pnpDeviceId) {
     std::wstring name = pnpDeviceId;
     for (wchar_t& c : name) {
-        if (c == L'\\') c = L'#';
+        if (c == L'\\')
+            c = L'#';
     }
     return L"\\\\.\\" + name + L"#{ad498944-762f-11d0-8dcb-00c04fc3358c}";
 }
@@ -139,7 +153,8 @@ std::wstring RemoveSpaces(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     for (wchar_t c : text) {
-        if (c != L' ') out.push_back(c);
+        if (c != L' ')
+            out.push_back(c);
     }
     return out;
 }
@@ -157,7 +172,8 @@ std::wstring ComposeDid(const DidComponents& components) {
 
 std::string FormatUuidGuid(const GUID& guid) {
     static const GUID kZero{};
-    if (std::memcmp(&guid, &kZero, sizeof(GUID)) == 0) return std::string();
+    if (std::memcmp(&guid, &kZero, sizeof(GUID)) == 0)
+        return std::string();
     char text[40] = {};
     std::snprintf(text, sizeof(text), "%08lX%04X%04x%02X%02X%02X%02X%02X%02X%02X%02X",
                   static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
@@ -182,7 +198,8 @@ std::string ComposeUuidText(const UuidSource& source) {
                   static_cast<unsigned long>(source.dwFreeBytesLow));
 
     std::string text = random;
-    if (source.pGuid) text += FormatUuidGuid(*source.pGuid);
+    if (source.pGuid)
+        text += FormatUuidGuid(*source.pGuid);
     text += time;
     text += KMD5::ToLowerHex(nameDigest.data());
     text += freeBytes;

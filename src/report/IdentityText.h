@@ -61,7 +61,7 @@ std::wstring ComposeDid(const DidComponents& components);
 
 // The pieces of a new uuid.
 struct UuidSource {
-    long nRandom = 0;            // 0 to 32767
+    long nRandom = 0;             // 0 to 32767
     const GUID* pGuid = nullptr;  // none when no GUID could be made
     SYSTEMTIME localTime{};
     std::string strComputerName;  // 8-bit form

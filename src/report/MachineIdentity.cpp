@@ -47,7 +47,8 @@ std::wstring ReadStringValue(HKEY root, const wchar_t* subKey, const wchar_t* na
                            &size) != ERROR_SUCCESS) {
         return std::wstring();
     }
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::wstring();
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return std::wstring();
     // The extra element keeps the text terminated when the stored data is not.
     return std::wstring(data.data());
 }
@@ -68,9 +69,11 @@ void WriteStringValue(HKEY root, const wchar_t* subKey, const wchar_t* name,
 uint32_t SystemVolumeFreeBytesLow() {
     wchar_t systemDir[MAX_PATH] = {};
     const UINT length = ::GetSystemDirectoryW(systemDir, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 0;
+    if (length == 0 || length >= MAX_PATH)
+        return 0;
     ULARGE_INTEGER totalFree{};
-    if (!::GetDiskFreeSpaceExW(systemDir, nullptr, nullptr, &totalFree)) return 0;
+    if (!::GetDiskFreeSpaceExW(systemDir, nullptr, nullptr, &totalFree))
+        return 0;
     return totalFree.LowPart;
 }
 
@@ -78,8 +81,10 @@ uint32_t SystemVolumeFreeBytesLow() {
 
 std::wstring GetUuid() {
     std::wstring uuid = ReadStringValue(HKEY_CLASSES_ROOT, kUuidKey, kUuidValue);
-    if (uuid.empty()) uuid = ReadStringValue(HKEY_CURRENT_USER, kUuidKey, kUuidValue);
-    if (uuid.empty()) uuid = MakeUuid();
+    if (uuid.empty())
+        uuid = ReadStringValue(HKEY_CURRENT_USER, kUuidKey, kUuidValue);
+    if (uuid.empty())
+        uuid = MakeUuid();
     if (!uuid.empty()) {
         WriteStringValue(HKEY_CLASSES_ROOT, kUuidKey, kUuidValue, uuid);
         WriteStringValue(HKEY_CURRENT_USER, kUuidKey, kUuidValue, uuid);
@@ -108,13 +113,15 @@ std::wstring MakeUuid() {
     source.nRandom = std::rand();
 
     GUID guid{};
-    if (SUCCEEDED(::CoCreateGuid(&guid))) source.pGuid = &guid;
+    if (SUCCEEDED(::CoCreateGuid(&guid)))
+        source.pGuid = &guid;
 
     ::GetLocalTime(&source.localTime);
 
     char name[kComputerNameBytes] = {};
     DWORD nameLength = kComputerNameBytes;
-    if (::GetComputerNameA(name, &nameLength)) source.strComputerName.assign(name, nameLength);
+    if (::GetComputerNameA(name, &nameLength))
+        source.strComputerName.assign(name, nameLength);
 
     source.dwFreeBytesLow = SystemVolumeFreeBytesLow();
     return torva::ComposeUuid(source);

@@ -33,11 +33,13 @@ private:
 std::vector<std::wstring> WmiQueryTexts(const wchar_t* wql, const wchar_t* property,
                                         size_t maxObjects) {
     std::vector<std::wstring> values;
-    if (!wql || !property || maxObjects == 0) return values;
+    if (!wql || !property || maxObjects == 0)
+        return values;
 
     // A thread already in another apartment keeps it; COM is usable there too.
     ComApartment apartment(COINIT_MULTITHREADED);
-    if (!apartment.ok() && apartment.hr() != RPC_E_CHANGED_MODE) return values;
+    if (!apartment.ok() && apartment.hr() != RPC_E_CHANGED_MODE)
+        return values;
 
     ComPtr<IWbemLocator> locator;
     if (FAILED(::CoCreateInstance(kClsidWbemLocator, nullptr, CLSCTX_INPROC_SERVER,
@@ -69,7 +71,8 @@ std::vector<std::wstring> WmiQueryTexts(const wchar_t* wql, const wchar_t* prope
         ComPtr<IWbemClassObject> object;
         ULONG returned = 0;
         const HRESULT hr = enumerator->Next(WBEM_INFINITE, 1, object.put(), &returned);
-        if (FAILED(hr) || returned == 0 || !object) break;
+        if (FAILED(hr) || returned == 0 || !object)
+            break;
         // A missing or non-text property keeps its place as an empty value, so
         // that "the first object" stays the first object.
         ScopedVariant value;

@@ -43,61 +43,75 @@ struct LeafMode {
 
 // Table order decides the first match; the names are matched without case.
 const LeafMode kModes[] = {
-    {"reg", {"mainkey", "subkey", "keyname", "wow64", "keytype"},
+    {"reg",
+     {"mainkey", "subkey", "keyname", "wow64", "keytype"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KRegLeaf>(a.id, a.Text(0), a.Text(1), a.Text(2), a.Int(3),
                                            a.Int(4));
      }},
-    {"service", {"name"},
+    {"service",
+     {"name"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KServiceLeaf>(a.id, a.Text(0));
      }},
-    {"kernelobject", {"name", "type"},
+    {"kernelobject",
+     {"name", "type"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KKernalObjectLeaf>(a.id, a.Text(1), a.Text(0));
      }},
-    {"driver", {"name"},
+    {"driver",
+     {"name"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KDriverLeaf>(a.id, a.Text(0));
      }},
-    {"regfile", {"mainkey", "subkey", "keyname", "name", "wow64"},
+    {"regfile",
+     {"mainkey", "subkey", "keyname", "name", "wow64"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KRegFileLeaf>(a.id, a.Text(0), a.Text(1), a.Text(2), a.Text(3),
                                                a.Int(4));
      }},
-    {"varexfile", {"path", "name"},
+    {"varexfile",
+     {"path", "name"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KVarExFileLeaf>(a.id, a.Text(0), a.Text(1));
      }},
-    {"fullpathfile", {"path", "name"},
+    {"fullpathfile",
+     {"path", "name"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KFullPathFileLeaf>(a.id, a.Text(0), a.Text(1));
      }},
-    {"osversion", {"versionvalue"},
+    {"osversion",
+     {"versionvalue"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KOSVersionLeaf>(a.id, a.Int(0));
      }},
-    {"uninstcounts", {"switch", "Interval", "count", "param"},
+    {"uninstcounts",
+     {"switch", "Interval", "count", "param"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KUninstCountsLeaf>(a.id, a.Int(0), a.Int(1), a.Int(2), a.Int(3));
      }},
-    {"cityblacklist", {"percent", "cityid"},
+    {"cityblacklist",
+     {"percent", "cityid"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KCityBlackListLeaf>(a.id, a.Int(0), a.Text(1));
      }},
-    {"vpn", {"switch"},
+    {"vpn",
+     {"switch"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KConnectVpnLeaf>(a.id, a.Int(0));
      }},
-    {"vmvare", {"switch"},
+    {"vmvare",
+     {"switch"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KWorkInVMvareLeaf>(a.id, a.Int(0));
      }},
-    {"uninstcountandtime", {"Interval", "count"},
+    {"uninstcountandtime",
+     {"Interval", "count"},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KUninstCountAndTimeLeaf>(a.id, a.Int(0), a.Int(1));
      }},
-    {"baruser", {},
+    {"baruser",
+     {},
      [](const LeafArgs& a) -> std::unique_ptr<ICheckLeaf> {
          return std::make_unique<KBarUserLeaf>(a.id);
      }},
@@ -108,14 +122,17 @@ const LeafMode kModes[] = {
 std::unique_ptr<ICheckLeaf> CreateCheckLeaf(const TiXmlElement& leaf) {
     const char* mode = leaf.Attribute("mode");
     const char* id = leaf.Attribute("id");
-    if (!mode || !id) return nullptr;
+    if (!mode || !id)
+        return nullptr;
     for (const LeafMode& entry : kModes) {
-        if (!torva::EqualsNoCase(std::string_view(mode), std::string_view(entry.mode))) continue;
+        if (!torva::EqualsNoCase(std::string_view(mode), std::string_view(entry.mode)))
+            continue;
         LeafArgs args;
         args.id = torva::LeadingInt(std::string_view(id));
         for (size_t i = 0; i < kMaxAttributes && entry.attributes[i]; ++i) {
             const char* value = leaf.Attribute(entry.attributes[i]);
-            if (!value) return nullptr;
+            if (!value)
+                return nullptr;
             args.values[i] = value;
         }
         return entry.make(args);

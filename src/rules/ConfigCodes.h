@@ -7,10 +7,10 @@
 namespace configcode {
 
 // ---- loading the configuration ----
-constexpr int32_t kOk = 0;                 // loaded / the condition holds
-constexpr int32_t kNotFetched = 50;        // transfer failed, status not 200 or empty body
-constexpr int32_t kBadDocument = 100;      // not a well-formed configuration document
-constexpr int32_t kDecodedEmpty = 101;     // the body decoded (Base64, RSA) to nothing
+constexpr int32_t kOk = 0;              // loaded / the condition holds
+constexpr int32_t kNotFetched = 50;     // transfer failed, status not 200 or empty body
+constexpr int32_t kBadDocument = 100;   // not a well-formed configuration document
+constexpr int32_t kDecodedEmpty = 101;  // the body decoded (Base64, RSA) to nothing
 
 // ---- evaluating conditions ----
 constexpr int32_t kConditionFalse = 200;   // evaluated; the condition does not hold

@@ -16,7 +16,8 @@ constexpr size_t kMaxBodyBytes = 16u * 1024 * 1024;
 size_t CollectBody(char* data, size_t size, size_t count, void* user) noexcept {
     auto* body = static_cast<std::string*>(user);
     const size_t bytes = size * count;
-    if (body->size() + bytes > kMaxBodyBytes) return 0;  // aborts the transfer
+    if (body->size() + bytes > kMaxBodyBytes)
+        return 0;  // aborts the transfer
     try {
         body->append(data, bytes);
     } catch (...) {
@@ -30,7 +31,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) noexcept {
 bool FetchConfigBody(const std::string& url, std::string& body) {
     body.clear();
     torva::unique_curl curl = torva::NewCurlEasy();
-    if (!curl) return false;
+    if (!curl)
+        return false;
     torva::unique_curl_slist headers;
     if (!torva::AppendHeader(headers, "Content-Type: application/octet-stream") ||
         !torva::AppendHeader(headers, "User-Agent: Mozilla/4.0") ||

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // Operands and operators of one sequence, each in reading order.
 struct Sequence {
@@ -16,7 +18,8 @@ struct Sequence {
 // Takes both stacks from the right; inverts the current operand on "~" and
 // moves to the next operand on "&" or "|", which are kept.
 bool NotPass(Sequence& s) {
-    if (s.operands.empty()) return false;
+    if (s.operands.empty())
+        return false;
     std::vector<int> operands;
     std::vector<wchar_t> operators;
     int current = s.operands.back();
@@ -30,12 +33,14 @@ bool NotPass(Sequence& s) {
         }
         operands.push_back(current);
         operators.push_back(op);
-        if (s.operands.empty()) return false;
+        if (s.operands.empty())
+            return false;
         current = s.operands.back();
         s.operands.pop_back();
     }
     operands.push_back(current);
-    if (!s.operands.empty()) return false;
+    if (!s.operands.empty())
+        return false;
     std::reverse(operands.begin(), operands.end());
     std::reverse(operators.begin(), operators.end());
     s.operands.swap(operands);
@@ -45,8 +50,10 @@ bool NotPass(Sequence& s) {
 
 // Folds each run of "&" from the right; "|" and its operands are kept.
 bool AndPass(Sequence& s) {
-    if (s.operators.empty()) return s.operands.size() == 1;
-    if (s.operands.empty()) return false;
+    if (s.operators.empty())
+        return s.operands.size() == 1;
+    if (s.operands.empty())
+        return false;
     std::vector<int> operands;
     std::vector<wchar_t> operators;
     int current = s.operands.back();
@@ -54,7 +61,8 @@ bool AndPass(Sequence& s) {
     while (!s.operators.empty()) {
         const wchar_t op = s.operators.back();
         s.operators.pop_back();
-        if (s.operands.empty()) return false;
+        if (s.operands.empty())
+            return false;
         const int next = s.operands.back();
         s.operands.pop_back();
         if (op == L'&') {
@@ -66,7 +74,8 @@ bool AndPass(Sequence& s) {
         }
     }
     operands.push_back(current);
-    if (!s.operands.empty()) return false;
+    if (!s.operands.empty())
+        return false;
     std::reverse(operands.begin(), operands.end());
     std::reverse(operators.begin(), operators.end());
     s.operands.swap(operands);
@@ -76,24 +85,29 @@ bool AndPass(Sequence& s) {
 
 // Folds the remaining "|" operators from the right into one operand.
 bool OrPass(Sequence& s) {
-    if (s.operators.empty()) return s.operands.size() == 1;
-    if (s.operands.empty()) return false;
+    if (s.operators.empty())
+        return s.operands.size() == 1;
+    if (s.operands.empty())
+        return false;
     int accumulator = s.operands.back();
     s.operands.pop_back();
     while (!s.operators.empty()) {
         const wchar_t op = s.operators.back();
         s.operators.pop_back();
-        if (op != L'|' || s.operands.empty()) return false;
+        if (op != L'|' || s.operands.empty())
+            return false;
         accumulator = (accumulator != 0 || s.operands.back() != 0) ? 1 : 0;
         s.operands.pop_back();
     }
-    if (!s.operands.empty()) return false;
+    if (!s.operands.empty())
+        return false;
     s.operands.assign(1, accumulator);
     return true;
 }
 
 bool Reduce(Sequence& s, int& value) {
-    if (!NotPass(s) || !AndPass(s) || !OrPass(s)) return false;
+    if (!NotPass(s) || !AndPass(s) || !OrPass(s))
+        return false;
     value = s.operands.front();
     return true;
 }
@@ -104,15 +118,24 @@ bool IsLoadTimeExpression(std::wstring_view text) {
     size_t open = 0, close = 0, run = 0;
     for (const wchar_t c : text) {
         if (IsDigit(c)) {
-            if (++run > kMaxDigitRun) return false;
+            if (++run > kMaxDigitRun)
+                return false;
             continue;
         }
         run = 0;
         switch (c) {
-        case L'(': ++open; break;
-        case L')': ++close; break;
-        case L'&': case L'|': case L'~': break;
-        default: return false;
+            case L'(':
+                ++open;
+                break;
+            case L')':
+                ++close;
+                break;
+            case L'&':
+            case L'|':
+            case L'~':
+                break;
+            default:
+                return false;
         }
     }
     return open == close;
@@ -122,13 +145,24 @@ bool Evaluate01(std::wstring_view text, int& value) {
     size_t open = 0, close = 0;
     for (const wchar_t c : text) {
         switch (c) {
-        case L'(': ++open; break;
-        case L')': ++close; break;
-        case L'&': case L'|': case L'~': case L'0': case L'1': break;
-        default: return false;
+            case L'(':
+                ++open;
+                break;
+            case L')':
+                ++close;
+                break;
+            case L'&':
+            case L'|':
+            case L'~':
+            case L'0':
+            case L'1':
+                break;
+            default:
+                return false;
         }
     }
-    if (open != close) return false;
+    if (open != close)
+        return false;
 
     // Nested sequences live on an explicit stack, so that the depth of the
     // parentheses is bounded by memory rather than by the thread's stack.
@@ -138,9 +172,11 @@ bool Evaluate01(std::wstring_view text, int& value) {
         if (c == L'(') {
             stack.emplace_back();
         } else if (c == L')') {
-            if (stack.size() == 1) break;  // the top level ignores the rest
+            if (stack.size() == 1)
+                break;  // the top level ignores the rest
             int nested = 0;
-            if (!Reduce(stack.back(), nested)) return false;
+            if (!Reduce(stack.back(), nested))
+                return false;
             stack.pop_back();
             stack.back().operands.push_back(nested);
         } else if (c == L'0' || c == L'1') {
@@ -153,12 +189,14 @@ bool Evaluate01(std::wstring_view text, int& value) {
     // rule this out, but the reading must not depend on it).
     while (stack.size() > 1) {
         int nested = 0;
-        if (!Reduce(stack.back(), nested)) return false;
+        if (!Reduce(stack.back(), nested))
+            return false;
         stack.pop_back();
         stack.back().operands.push_back(nested);
     }
     int result = 0;
-    if (!Reduce(stack.front(), result)) return false;
+    if (!Reduce(stack.front(), result))
+        return false;
     value = result;
     return true;
 }

@@ -12,10 +12,15 @@ KFullPathFileLeaf::KFullPathFileLeaf(int32_t id, std::wstring path, std::wstring
     : ICheckLeaf(id), m_strPath(std::move(path)), m_strName(std::move(name)) {}
 
 bool KFullPathFileLeaf::PathAndNameExist(std::wstring path, const std::wstring& name) {
-    if (!PathExists(path)) return false;
-    if (name.empty()) return true;
-    if (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    if (!PathExists(path))
+        return false;
+    if (name.empty())
+        return true;
+    if (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
     return PathExists(path + L'\\' + name);
 }
 
-int32_t KFullPathFileLeaf::Check() { return PathAndNameExist(m_strPath, m_strName) ? 1 : 0; }
+int32_t KFullPathFileLeaf::Check() {
+    return PathAndNameExist(m_strPath, m_strName) ? 1 : 0;
+}

@@ -6,7 +6,8 @@
 
 class KItemNode {
 public:
-    KItemNode(int32_t id, std::string expression) : m_nId(id), m_strExpression(std::move(expression)) {}
+    KItemNode(int32_t id, std::string expression)
+        : m_nId(id), m_strExpression(std::move(expression)) {}
     virtual ~KItemNode() = default;
 
     int32_t Id() const { return m_nId; }

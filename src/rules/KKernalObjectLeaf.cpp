@@ -23,13 +23,15 @@ std::wstring KKernalObjectLeaf::SubstituteSession(std::wstring name, unsigned lo
 }
 
 std::wstring KKernalObjectLeaf::PipePath(const std::wstring& name) {
-    if (name.find(kPipePrefix) != std::wstring::npos) return name;
+    if (name.find(kPipePrefix) != std::wstring::npos)
+        return name;
     return kPipePrefix + name;
 }
 
 int32_t KKernalObjectLeaf::Check() {
     DWORD sessionId = 0;
-    if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &sessionId)) return 0;
+    if (!::ProcessIdToSessionId(::GetCurrentProcessId(), &sessionId))
+        return 0;
     m_strName = SubstituteSession(m_strName, sessionId);
     m_strType = torva::ToLowerAscii(m_strType);
 
@@ -50,11 +52,9 @@ int32_t KKernalObjectLeaf::Check() {
     if (m_strType == L"namedpipe") {
         // Any program may serve a pipe of that name: it may learn who asked,
         // never act as this elevated process.
-        torva::unique_hfile pipe(::CreateFileW(PipePath(m_strName).c_str(),
-                                               GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                               OPEN_EXISTING,
-                                               SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-                                               nullptr));
+        torva::unique_hfile pipe(
+            ::CreateFileW(PipePath(m_strName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
         return pipe ? 1 : 0;
     }
     return 0;

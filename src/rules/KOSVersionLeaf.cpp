@@ -5,4 +5,6 @@
 KOSVersionLeaf::KOSVersionLeaf(int32_t id, int32_t versionValue)
     : ICheckLeaf(id), m_nVersionValue(versionValue) {}
 
-int32_t KOSVersionLeaf::Check() { return m_nVersionValue == GetOsReportCode() ? 1 : 0; }
+int32_t KOSVersionLeaf::Check() {
+    return m_nVersionValue == GetOsReportCode() ? 1 : 0;
+}

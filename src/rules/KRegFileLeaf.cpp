@@ -23,7 +23,8 @@ int32_t KRegFileLeaf::Check() {
     if (m_strMainKey.empty() || m_strSubKey.empty() || m_strKeyName.empty() || m_strName.empty())
         return 0;
     HKEY root = RegistryRootFromName(m_strMainKey);
-    if (!root) return 0;
+    if (!root)
+        return 0;
     return QueryRegistryViews(IsWow64Process32(), m_nWow64,
                               [&](REGSAM access) { return QueryView(root, access); })
                ? 1
@@ -31,15 +32,19 @@ int32_t KRegFileLeaf::Check() {
 }
 
 std::wstring KRegFileLeaf::JoinFolderAndName(std::wstring folder, const std::wstring& name) {
-    if (!folder.empty() && folder.front() == L'"') folder.erase(0, 1);
-    if (!folder.empty() && folder.back() == L'"') folder.pop_back();
-    if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+    if (!folder.empty() && folder.front() == L'"')
+        folder.erase(0, 1);
+    if (!folder.empty() && folder.back() == L'"')
+        folder.pop_back();
+    if (folder.empty() || folder.back() != L'\\')
+        folder += L'\\';
     return folder + name;
 }
 
 bool KRegFileLeaf::QueryView(HKEY root, REGSAM access) const {
     torva::unique_hkey key = torva::OpenRegKey(root, m_strSubKey, access);
-    if (!key) return false;
+    if (!key)
+        return false;
     wchar_t text[kValueBufferBytes / sizeof(wchar_t) + 1] = {};
     DWORD type = 0, size = kValueBufferBytes;
     if (::RegQueryValueExW(key.get(), m_strKeyName.c_str(), nullptr, &type,

@@ -16,7 +16,8 @@ void KTrynoNode::Load(const TiXmlElement& tryno) {
          e = e->NextSiblingElement("dlfile")) {
         auto entry = std::make_unique<KDlFileInfo>();
         entry->Load(*e);
-        if (entry->IsValid()) m_dlFiles.push_back(std::move(entry));
+        if (entry->IsValid())
+            m_dlFiles.push_back(std::move(entry));
     }
 }
 

@@ -9,8 +9,7 @@
 
 class KUninstCountsLeaf : public ICheckLeaf {
 public:
-    KUninstCountsLeaf(int32_t id, int32_t onSwitch, int32_t interval, int32_t count,
-                      int32_t param);
+    KUninstCountsLeaf(int32_t id, int32_t onSwitch, int32_t interval, int32_t count, int32_t param);
     int32_t Check() override;
 
     // The rule on given facts: n uninstalls, the last at `lastSeconds`.

@@ -14,6 +14,7 @@ KVarExFileLeaf::KVarExFileLeaf(int32_t id, std::wstring path, std::wstring name)
 int32_t KVarExFileLeaf::Check() {
     wchar_t expanded[MAX_PATH] = {};
     const DWORD count = ::ExpandEnvironmentStringsW(m_strPath.c_str(), expanded, MAX_PATH);
-    if (count == 0 || count > kMaxExpanded) return 0;
+    if (count == 0 || count > kMaxExpanded)
+        return 0;
     return KFullPathFileLeaf::PathAndNameExist(expanded, m_strName) ? 1 : 0;
 }

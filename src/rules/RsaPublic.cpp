@@ -5,7 +5,8 @@ namespace {
 // a >= b over the same number of words.
 bool NotBelow(const uint32_t* a, const uint32_t* b, size_t words) {
     for (size_t i = words; i-- > 0;) {
-        if (a[i] != b[i]) return a[i] > b[i];
+        if (a[i] != b[i])
+            return a[i] > b[i];
     }
     return true;
 }
@@ -23,19 +24,23 @@ void SubtractInPlace(uint32_t* a, const uint32_t* b, size_t words) {
 
 bool RsaPublic::Init(const uint8_t* modulus, size_t modulusSize, uint32_t exponent) {
     m_nBytes = 0;
-    if (!modulus || modulusSize == 0 || modulusSize % 4 != 0 || exponent == 0) return false;
+    if (!modulus || modulusSize == 0 || modulusSize % 4 != 0 || exponent == 0)
+        return false;
     const size_t words = modulusSize / 4;
-    if (words > kMaxWords) return false;
+    if (words > kMaxWords)
+        return false;
     m_modulus.assign(words, 0);
     for (size_t i = 0; i < modulusSize; ++i) {
         const size_t fromRight = modulusSize - 1 - i;
         m_modulus[fromRight / 4] |= uint32_t{modulus[i]} << (8 * (fromRight % 4));
     }
     // Montgomery reduction needs an odd modulus above 1.
-    if ((m_modulus[0] & 1) == 0) return false;
+    if ((m_modulus[0] & 1) == 0)
+        return false;
     bool aboveOne = m_modulus[0] > 1;
     for (size_t i = 1; i < words && !aboveOne; ++i) aboveOne = m_modulus[i] != 0;
-    if (!aboveOne) return false;
+    if (!aboveOne)
+        return false;
 
     // Newton iteration for n^-1 mod 2^32; each step doubles the correct bits.
     uint32_t inverse = 1;
@@ -88,19 +93,22 @@ void RsaPublic::MontMul(const uint32_t* a, const uint32_t* b, uint32_t* out) con
         t[words - 1] = static_cast<uint32_t>(sum);
         t[words] = t[words + 1] + static_cast<uint32_t>(sum >> 32);
     }
-    if (t[words] != 0 || NotBelow(t, n, words)) SubtractInPlace(t, n, words);
+    if (t[words] != 0 || NotBelow(t, n, words))
+        SubtractInPlace(t, n, words);
     for (size_t i = 0; i < words; ++i) out[i] = t[i];
 }
 
 bool RsaPublic::Apply(const uint8_t* in, uint8_t* out) const {
-    if (m_nBytes == 0 || !in || !out) return false;
+    if (m_nBytes == 0 || !in || !out)
+        return false;
     const size_t words = m_modulus.size();
     Limbs x(words, 0);
     for (size_t i = 0; i < m_nBytes; ++i) {
         const size_t fromRight = m_nBytes - 1 - i;
         x[fromRight / 4] |= uint32_t{in[i]} << (8 * (fromRight % 4));
     }
-    if (NotBelow(x.data(), m_modulus.data(), words)) return false;
+    if (NotBelow(x.data(), m_modulus.data(), words))
+        return false;
 
     Limbs xMont(words), acc(words);
     MontMul(x.data(), m_r2.data(), xMont.data());
@@ -109,7 +117,8 @@ bool RsaPublic::Apply(const uint8_t* in, uint8_t* out) const {
     while (!((m_dwExponent >> top) & 1)) --top;
     for (int bit = top - 1; bit >= 0; --bit) {
         MontMul(acc.data(), acc.data(), acc.data());
-        if ((m_dwExponent >> bit) & 1) MontMul(acc.data(), xMont.data(), acc.data());
+        if ((m_dwExponent >> bit) & 1)
+            MontMul(acc.data(), xMont.data(), acc.data());
     }
     Limbs one(words, 0);
     one[0] = 1;

@@ -29,7 +29,7 @@ private:
     void MontMul(const uint32_t* a, const uint32_t* b, uint32_t* out) const;
 
     Limbs m_modulus;
-    Limbs m_r2;  // R^2 mod n, R = 2^(32 * words)
+    Limbs m_r2;                // R^2 mod n, R = 2^(32 * words)
     uint32_t m_dwInverse = 0;  // -n^-1 mod 2^32
     uint32_t m_dwExponent = 0;
     size_t m_nBytes = 0;

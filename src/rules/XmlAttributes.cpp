@@ -11,7 +11,8 @@ std::string AttributeText(const TiXmlElement& element, const char* name) {
 
 bool AttributeText(const TiXmlElement& element, const char* name, std::string& value) {
     const char* text = element.Attribute(name);
-    if (!text) return false;
+    if (!text)
+        return false;
     value = text;
     return true;
 }

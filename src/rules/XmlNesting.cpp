@@ -25,7 +25,8 @@ size_t MaxElementNesting(std::string_view text) {
         } else if (i + 1 < n && text[i + 1] == '/') {
             i += 2;
             skipPast(">");
-            if (depth > 0) --depth;
+            if (depth > 0)
+                --depth;
         } else {
             // A start tag; quoted attribute values may hold ">".
             ++i;
@@ -34,7 +35,8 @@ size_t MaxElementNesting(std::string_view text) {
             while (i < n) {
                 const char c = text[i++];
                 if (quote) {
-                    if (c == quote) quote = 0;
+                    if (c == quote)
+                        quote = 0;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
                 } else if (c == '>') {
@@ -44,7 +46,8 @@ size_t MaxElementNesting(std::string_view text) {
             }
             if (last != '/') {
                 ++depth;
-                if (depth > deepest) deepest = depth;
+                if (depth > deepest)
+                    deepest = depth;
             }
         }
     }

@@ -83,8 +83,8 @@ void DrawFrame(HDC hdc, const RECT& rcClient) {
         if (!StrokeBand(hdc, rcClient, band)) {
             // No memory for the band's bitmap: the slow way, through the context.
             Gdiplus::Graphics graphics(hdc);
-            graphics.SetClip(Gdiplus::Rect(band.left, band.top, band.right - band.left,
-                                           band.bottom - band.top));
+            graphics.SetClip(
+                Gdiplus::Rect(band.left, band.top, band.right - band.left, band.bottom - band.top));
             Stroke(graphics, rcClient);
         }
     }

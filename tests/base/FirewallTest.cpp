@@ -18,7 +18,8 @@ class FakeEntry final : public INetFwAuthorizedApplication {
 public:
     explicit FakeEntry(bool* enabled) : m_pEnabled(enabled) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(INetFwAuthorizedApplication)) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch ||
+            iid == __uuidof(INetFwAuthorizedApplication)) {
             *out = this;
             AddRef();
             return S_OK;
@@ -29,7 +30,8 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_nRefs; }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --m_nRefs;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -96,7 +98,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Add(INetFwAuthorizedApplication* app) override {
         BSTR image = nullptr;
-        if (FAILED(app->get_ProcessImageFileName(&image)) || !image) return E_INVALIDARG;
+        if (FAILED(app->get_ProcessImageFileName(&image)) || !image)
+            return E_INVALIDARG;
         // The system's firewall enables what it is given.
         m_entries[image] = true;
         ::SysFreeString(image);
@@ -147,16 +150,17 @@ TEST_F(FirewallTest, OnlyWhatThisRunChangedIsUndone) {
     } cases[] = {
         {"no entry: added, then removed", false, false, true, FirewallChange::kAdded, false, false},
         {"enabled entry: left alone", true, true, true, FirewallChange::kNone, true, true},
-        {"disabled entry: switched on, then off", true, false, true, FirewallChange::kEnabled,
-         true, false},
-        {"second front end: the first one's entry stays", true, true, false,
-         FirewallChange::kNone, true, true},
+        {"disabled entry: switched on, then off", true, false, true, FirewallChange::kEnabled, true,
+         false},
+        {"second front end: the first one's entry stays", true, true, false, FirewallChange::kNone,
+         true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_apps.m_entries.clear();
         m_apps.m_nRemoves = 0;
-        if (c.bExistsBefore) m_apps.m_entries[m_strPath] = c.bEnabledBefore;
+        if (c.bExistsBefore)
+            m_apps.m_entries[m_strPath] = c.bEnabledBefore;
 
         KFirewallPermission permission(m_strPath);
         if (c.bAuthorizes) {

@@ -21,8 +21,8 @@ std::wstring Reference(const wchar_t* format, double value) {
 }
 
 TEST(DecimalText, AsToWstringWritesIt) {
-    const long long values[] = {0,       1,        -1,       9,         10,      -10,
-                                99,      100,      12345,    -98765,    INT_MAX, INT_MIN,
+    const long long values[] = {0,         1,         -1,           9,           10,      -10,
+                                99,        100,       12345,        -98765,      INT_MAX, INT_MIN,
                                 LLONG_MAX, LLONG_MIN, 4294967295LL, 1700000000LL};
     for (long long value : values)
         EXPECT_EQ(torva::DecimalText(value), std::to_wstring(value)) << value;
@@ -62,11 +62,29 @@ TEST(OneDecimalText, AsPrintfRoundsTheExactBinaryValue) {
     // Scale rates as a settings file gives them (read as double, kept as float),
     // the exact ties x.x5 of the binary values (to the even digit), values just
     // either side of them, the smallest values and the range's end.
-    std::vector<double> values = {0.0,  0.05, 0.15, 0.25, 0.35, 0.45, 1.25, 1.75, 2.25,
-                                  2.5,  0.125, 0.375, 1.0625, 3.4375, 4.96875, 5.0, 1e15,
+    std::vector<double> values = {0.0,
+                                  0.05,
+                                  0.15,
+                                  0.25,
+                                  0.35,
+                                  0.45,
+                                  1.25,
+                                  1.75,
+                                  2.25,
+                                  2.5,
+                                  0.125,
+                                  0.375,
+                                  1.0625,
+                                  3.4375,
+                                  4.96875,
+                                  5.0,
+                                  1e15,
                                   std::numeric_limits<double>::denorm_min(),
-                                  std::numeric_limits<double>::min(), 0.04999999999999999,
-                                  0.050000000000000003, 123456789.25, 987654321012.75};
+                                  std::numeric_limits<double>::min(),
+                                  0.04999999999999999,
+                                  0.050000000000000003,
+                                  123456789.25,
+                                  987654321012.75};
     for (int k = 0; k <= 6000; ++k) {
         values.push_back(k / 1000.0);
         values.push_back(static_cast<float>(k / 1000.0));
@@ -84,7 +102,8 @@ TEST(OneDecimalText, ValuesOutsideTheRangeAreHeldToIt) {
     EXPECT_EQ(torva::OneDecimalText(-0.0), L"0.0");
     EXPECT_EQ(torva::OneDecimalText(std::nan("")), L"0.0");
     EXPECT_EQ(torva::OneDecimalText(1e300), Reference(L"%.1f", 1e15));
-    EXPECT_EQ(torva::OneDecimalText(std::numeric_limits<double>::infinity()), L"1000000000000000.0");
+    EXPECT_EQ(torva::OneDecimalText(std::numeric_limits<double>::infinity()),
+              L"1000000000000000.0");
 }
 
 TEST(WholePercent, EveryHundredthReadsAsItsOwnFigure) {

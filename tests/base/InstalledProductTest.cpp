@@ -21,9 +21,10 @@ void DeleteKeyInView(HKEY root, const std::wstring& path, REGSAM view) {
 
 void WriteUninstallString(REGSAM view, DWORD type, const std::wstring& value) {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, deploy::GetText(deploy::Text::UninstallKey).c_str(),
-                                0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, deploy::GetText(deploy::Text::UninstallKey).c_str(),
+                          0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     torva::unique_hkey owner(key);
     ASSERT_EQ(::RegSetValueExW(key, L"UninstallString", 0, type,
                                reinterpret_cast<const BYTE*>(value.c_str()),
@@ -47,7 +48,8 @@ protected:
         const std::wstring key = deploy::GetText(deploy::Text::UninstallKey);
         DeleteKeyInView(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY);
         DeleteKeyInView(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY);
-        ::RegDeleteKeyW(HKEY_CURRENT_USER, deploy::GetText(deploy::Text::UninstallHistoryKey).c_str());
+        ::RegDeleteKeyW(HKEY_CURRENT_USER,
+                        deploy::GetText(deploy::Text::UninstallHistoryKey).c_str());
         ::RegDeleteKeyW(HKEY_CLASSES_ROOT, kSharedHistoryKey);
     }
     std::wstring m_dir;

@@ -37,8 +37,9 @@ int Log(KLogger& logger, const char* format, ...) {
 }
 
 torva::unique_event OpenEnableEvent() {
-    return torva::unique_event(::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE,
-                                            KLogger::EnableEventName(::GetCurrentProcessId()).c_str()));
+    return torva::unique_event(
+        ::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE,
+                     KLogger::EnableEventName(::GetCurrentProcessId()).c_str()));
 }
 
 class LogTest : public ::testing::Test {
@@ -85,8 +86,7 @@ TEST(LogFormat, PrefixHasNoLeadingZerosInTheDateAndPadsTheTime) {
 }
 
 TEST(LogFormat, EnableEventIsNamedInTheGlobalNamespaceWithThePid) {
-    EXPECT_EQ(KLogger::EnableEventName(4242),
-              L"Global\\2C8E4A6F-7D31-4b95-9E02-B5F61A3D7C48-4242");
+    EXPECT_EQ(KLogger::EnableEventName(4242), L"Global\\2C8E4A6F-7D31-4b95-9E02-B5F61A3D7C48-4242");
 }
 
 TEST_F(LogTest, NothingIsQueuedBeforeStart) {
@@ -196,8 +196,8 @@ TEST_F(LogTest, LockedFileDefersTheBatchAndKeepsTheOrder) {
 
 TEST_F(LogTest, FileLockedAtStopLosesTheBatchAndStopReturns) {
     KLogger logger;
-    torva::unique_hfile lock(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    torva::unique_hfile lock(::CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(lock);
     ASSERT_EQ(logger.Start(m_path), 1);
     Log(logger, "lost");

@@ -20,32 +20,38 @@ struct ClassCase {
 TEST(OsClass, MapsEveryVersionRow) {
     const BYTE ws = VER_NT_WORKSTATION, srv = VER_NT_SERVER;
     const ClassCase cases[] = {
-        {{VER_PLATFORM_WIN32_WINDOWS, 4, 10, ws}, 0, 0, 1},   // 98
-        {{VER_PLATFORM_WIN32_WINDOWS, 4, 90, ws}, 0, 0, 2},   // Me
-        {{VER_PLATFORM_WIN32_NT, 5, 0, ws}, 0, 0, 3},         // 2000
-        {{VER_PLATFORM_WIN32_NT, 4, 0, ws}, 0, 0, 4},         // NT 4
-        {{VER_PLATFORM_WIN32_NT, 5, 2, srv}, 0, 0, 5},        // Server 2003
-        {{VER_PLATFORM_WIN32_NT, 5, 1, ws}, 0, 0, 6},         // XP
-        {{VER_PLATFORM_WIN32_NT, 6, 0, ws}, 0, 0, 7},         // Vista
-        {{VER_PLATFORM_WIN32_NT, 6, 1, ws}, 0, 0, 8},         // 7
-        {{VER_PLATFORM_WIN32_NT, 6, 1, srv}, 0, 0, 9},        // 2008 R2
-        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 6, 2, 10},        // 8
-        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 6, 3, 11},        // 8.1 behind the manifest
-        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 10, 0, 12},       // 10 behind the manifest
+        {{VER_PLATFORM_WIN32_WINDOWS, 4, 10, ws}, 0, 0, 1},  // 98
+        {{VER_PLATFORM_WIN32_WINDOWS, 4, 90, ws}, 0, 0, 2},  // Me
+        {{VER_PLATFORM_WIN32_NT, 5, 0, ws}, 0, 0, 3},        // 2000
+        {{VER_PLATFORM_WIN32_NT, 4, 0, ws}, 0, 0, 4},        // NT 4
+        {{VER_PLATFORM_WIN32_NT, 5, 2, srv}, 0, 0, 5},       // Server 2003
+        {{VER_PLATFORM_WIN32_NT, 5, 1, ws}, 0, 0, 6},        // XP
+        {{VER_PLATFORM_WIN32_NT, 6, 0, ws}, 0, 0, 7},        // Vista
+        {{VER_PLATFORM_WIN32_NT, 6, 1, ws}, 0, 0, 8},        // 7
+        {{VER_PLATFORM_WIN32_NT, 6, 1, srv}, 0, 0, 9},       // 2008 R2
+        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 6, 2, 10},       // 8
+        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 6, 3, 11},       // 8.1 behind the manifest
+        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 10, 0, 12},      // 10 behind the manifest
         {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 6, 4, 12},
-        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 0, 0, 10},        // real version unknown
-        {{VER_PLATFORM_WIN32_NT, 6, 3, srv}, 6, 3, 0},        // server 2012 R2
+        {{VER_PLATFORM_WIN32_NT, 6, 2, ws}, 0, 0, 10},  // real version unknown
+        {{VER_PLATFORM_WIN32_NT, 6, 3, srv}, 6, 3, 0},  // server 2012 R2
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyOs(c.facts, c.realMajor, c.realMinor), c.expected)
-            << c.facts.major << "." << c.facts.minor << " real " << c.realMajor << "." << c.realMinor;
+            << c.facts.major << "." << c.facts.minor << " real " << c.realMajor << "."
+            << c.realMinor;
 }
 
 TEST(OsReportCode, ThirtyTwoAndSixtyFourBitColumns) {
-    struct Row { int osClass; int sp; int code32; int code64; };
-    const Row rows[] = {{1, 0, 1, 1}, {5, 0, 5, 5}, {6, 2, 27, 7}, {6, 3, 28, 8},
-                        {7, 0, 9, 10}, {8, 1, 11, 12}, {9, 0, 13, 14}, {10, 0, 15, 16},
-                        {11, 0, 17, 18}, {12, 0, 19, 20}, {0, 0, 0, 0}, {13, 0, 0, 0}};
+    struct Row {
+        int osClass;
+        int sp;
+        int code32;
+        int code64;
+    };
+    const Row rows[] = {{1, 0, 1, 1},    {5, 0, 5, 5},    {6, 2, 27, 7},  {6, 3, 28, 8},
+                        {7, 0, 9, 10},   {8, 1, 11, 12},  {9, 0, 13, 14}, {10, 0, 15, 16},
+                        {11, 0, 17, 18}, {12, 0, 19, 20}, {0, 0, 0, 0},   {13, 0, 0, 0}};
     for (const auto& r : rows) {
         EXPECT_EQ(OsReportCodeFor(r.osClass, false, r.sp), r.code32) << r.osClass;
         EXPECT_EQ(OsReportCodeFor(r.osClass, true, r.sp), r.code64) << r.osClass;
@@ -96,11 +102,11 @@ TEST(SystemQueries, LiveValuesAreConsistentOnThisSystem) {
 TEST(FileVersion, PicksTheTranslationByLanguageOrder) {
     const DWORD entries[] = {MAKELONG(0x0407, 1200), MAKELONG(0x0409, 1200), MAKELONG(0x0000, 1200),
                              MAKELONG(0x0804, 936)};
-    EXPECT_EQ(PickTranslation(entries, 4, 0x0804), 3);   // exact language
-    EXPECT_EQ(PickTranslation(entries, 4, 0x0C07), 0);   // same primary language (German)
-    EXPECT_EQ(PickTranslation(entries, 4, 0x0411), 2);   // neutral before English
-    EXPECT_EQ(PickTranslation(entries, 2, 0x0411), 1);   // English
-    EXPECT_EQ(PickTranslation(entries, 1, 0x0411), 0);   // the first entry
+    EXPECT_EQ(PickTranslation(entries, 4, 0x0804), 3);  // exact language
+    EXPECT_EQ(PickTranslation(entries, 4, 0x0C07), 0);  // same primary language (German)
+    EXPECT_EQ(PickTranslation(entries, 4, 0x0411), 2);  // neutral before English
+    EXPECT_EQ(PickTranslation(entries, 2, 0x0411), 1);  // English
+    EXPECT_EQ(PickTranslation(entries, 1, 0x0411), 0);  // the first entry
     EXPECT_EQ(PickTranslation(entries, 0, 0x0411), -1);
 }
 

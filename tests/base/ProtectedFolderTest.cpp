@@ -148,8 +148,8 @@ TEST_F(ProtectedFolderTest, RenameThroughHandleStaysInTheFilesOwnFolder) {
     torva::unique_hfile log = OpenForDelete(folder + L"\\install.log");
     ASSERT_TRUE(log);
     torva::unique_hfile dir(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     ASSERT_TRUE(dir);
     EXPECT_FALSE(torva::RenameInFolderThroughHandle(log.get(), dir.get(), L"..\\install.log0"));
     EXPECT_FALSE(torva::RenameInFolderThroughHandle(log.get(), dir.get(), L""));
@@ -209,10 +209,8 @@ TEST(DllSearchPath, WithoutSearchFlagsDelayLoadedLibrariesComeFromTheSystemFolde
 TEST(DesktopShell, OnlyTheShellOfTheOwnSessionIsTaken) {
     const std::vector<KProcessEntry> processes = {
         {100, L"explorer.exe", 0},  // another session's shell comes first
-        {200, L"svchost.exe", 1},
-        {300, L"EXPLORER.EXE", 1},
-        {400, L"explorer.exe", 1},
-        {500, L"explorer.exe", 3},
+        {200, L"svchost.exe", 1},  {300, L"EXPLORER.EXE", 1},
+        {400, L"explorer.exe", 1}, {500, L"explorer.exe", 3},
     };
     const struct {
         DWORD session;

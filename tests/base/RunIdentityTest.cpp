@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No command line at all.
         IdentityCase{nullptr, L"setup_300_7.exe", 300, 7, false}));
 
-TEST(ParseStartupArgs, NullLineGivesNothing) { EXPECT_FALSE(ParseStartupArgs(nullptr).has_value()); }
+TEST(ParseStartupArgs, NullLineGivesNothing) {
+    EXPECT_FALSE(ParseStartupArgs(nullptr).has_value());
+}
 
 TEST(ParseStartupArgs, QuotedValueKeepsSpacesAndDropsQuotes) {
     auto args = ParseStartupArgs(L"/install_path:\"C:\\Program Files\\Torva PDF\" /associate:0");

@@ -24,7 +24,8 @@ public:
                 reason = part.message();
         }
         for (char& c : reason)
-            if (c == '\n' || c == '\r') c = ' ';
+            if (c == '\n' || c == '\r')
+                c = ' ';
         m_skipped.push_back(std::string(info.test_suite_name()) + "." + info.name() + ": " +
                             (reason.empty() ? "no reason given" : reason));
     }
@@ -32,8 +33,8 @@ public:
     void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
         for (const std::string& line : m_skipped) std::printf("skipped test: %s\n", line.c_str());
         if (!m_skipped.empty() && unit.failed_test_count() == 0 && unit.Passed())
-            std::printf("%d of %d tests skipped, the others passed\n",
-                        unit.skipped_test_count(), unit.test_to_run_count());
+            std::printf("%d of %d tests skipped, the others passed\n", unit.skipped_test_count(),
+                        unit.test_to_run_count());
         std::fflush(stdout);
     }
 

@@ -41,8 +41,8 @@ unsigned long ScaledMs(unsigned long ms);
 // another program writes, a record at a service).
 template <typename Condition>
 bool WaitUntil(Condition done, unsigned long timeoutMs, unsigned long pollMs = 20);
-unsigned long long TickMs();        // the system's millisecond tick
-void SleepMs(unsigned long ms);     // one poll interval of WaitUntil
+unsigned long long TickMs();     // the system's millisecond tick
+void SleepMs(unsigned long ms);  // one poll interval of WaitUntil
 
 }  // namespace testenv
 
@@ -50,8 +50,10 @@ template <typename Condition>
 bool testenv::WaitUntil(Condition done, unsigned long timeoutMs, unsigned long pollMs) {
     const unsigned long long deadline = TickMs() + ScaledMs(timeoutMs);
     for (;;) {
-        if (done()) return true;
-        if (TickMs() >= deadline) return false;
+        if (done())
+            return true;
+        if (TickMs() >= deadline)
+            return false;
         SleepMs(pollMs);
     }
 }

@@ -24,11 +24,20 @@ std::string XmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+            case '"':
+                out += "&quot;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -58,7 +67,8 @@ void ControllerFixture::SetUp() {
     static int s_counter = 0;
     m_nCompanyID = 9100 + static_cast<int>(::GetCurrentProcessId() % 400) * 20 + s_counter++ % 20;
 
-    m_strCacheKey = L"Software\\TorvaTests\\PacketCache-" + std::to_wstring(::GetCurrentProcessId());
+    m_strCacheKey =
+        L"Software\\TorvaTests\\PacketCache-" + std::to_wstring(::GetCurrentProcessId());
     ::RegDeleteTreeW(HKEY_CURRENT_USER, m_strCacheKey.c_str());
     torva::unique_hkey cache;
     ::RegCreateKeyExW(HKEY_CURRENT_USER, m_strCacheKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
@@ -80,7 +90,8 @@ void ControllerFixture::SetUp() {
 
     ::DeleteFileW((TempFolder() + L"install.log").c_str());
     // Where the log went when the temporary folder was not safe to write.
-    if (!LogPath().empty()) ::DeleteFileW(LogPath().c_str());
+    if (!LogPath().empty())
+        ::DeleteFileW(LogPath().c_str());
     KInstallTool::SetReportObserverForTest(this);
 }
 
@@ -104,13 +115,15 @@ void ControllerFixture::InstallConfig(const std::vector<PacketSpec>& packets,
     for (const PacketSpec& p : packets) {
         ++n;
         std::string md5 = p.strMd5;
-        if (md5 == "auto") md5 = Md5FileUpperHex(BuiltPacket(p.strFile));
+        if (md5 == "auto")
+            md5 = Md5FileUpperHex(BuiltPacket(p.strFile));
         std::string path = p.strPath;
         if (path.empty())
             path = "%TEMP%\\torva-ctl-" + std::to_string(::GetCurrentProcessId()) + "\\??????\\p" +
                    std::to_string(n) + "\\setup." + (p.strType == "dll" ? "dll" : "exe");
         std::string param = "/uninstkey:\"" + torva::WideToAnsi(m_strUninstallKey) + "\"";
-        if (!p.strParam.empty()) param += " " + p.strParam;
+        if (!p.strParam.empty())
+            param += " " + p.strParam;
         const std::string url = std::string(kPacketBase) + PacketUrlPath(p.strFile) +
                                 (p.strQuery.empty() ? "" : "?" + p.strQuery);
         dlfiles += "<dlfile url=\"" + XmlEscape(url) + "\" md5=\"" + md5 + "\" moduletype=\"" +
@@ -127,14 +140,16 @@ void ControllerFixture::InstallConfig(const std::vector<PacketSpec>& packets,
         "path=\"C:\\windows\" name=\"\"/></item>\n"
         "<item id=\"2\" name=\"absent\" value=\"1\"><leaf mode=\"fullpathfile\" id=\"1\" "
         "path=\"C:\\TorvaNoSuchFolder\" name=\"\"/></item>\n"
-        "</check>\n<install><company id=\"" + std::to_string(m_nCompanyID) +
-        "\" version=\"7\">\n<tryno id=\"" + std::to_string(kTryno) +
+        "</check>\n<install><company id=\"" +
+        std::to_string(m_nCompanyID) + "\" version=\"7\">\n<tryno id=\"" + std::to_string(kTryno) +
         "\" version=\"3\" Interval=\"0\" condition=\"" + XmlEscape(condition) +
         "\" showprogress=\"1\" title=\"t\">\n" + dlfiles +
         "</tryno>\n</company></install>\n"
-        "<condition><item id=\"1\" expression=\"1\"/><item id=\"2\" expression=\"2\"/></condition>\n"
+        "<condition><item id=\"1\" expression=\"1\"/><item id=\"2\" "
+        "expression=\"2\"/></condition>\n"
         "</root>\n";
-    ASSERT_EQ(testenv::HttpRequest("POST", kConfigControl + std::to_string(m_nCompanyID), xml), 200);
+    ASSERT_EQ(testenv::HttpRequest("POST", kConfigControl + std::to_string(m_nCompanyID), xml),
+              200);
 }
 
 int ControllerFixture::PacketRequests(const std::string& file) const {
@@ -142,9 +157,11 @@ int ControllerFixture::PacketRequests(const std::string& file) const {
     testenv::HttpRequest("GET", std::string(kPacketBase) + "/stats", "", &stats);
     const std::string key = "\"" + PacketUrlPath(file) + "\"";
     const size_t at = stats.find(key);
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos)
+        return 0;
     const size_t requests = stats.find("\"requests\":", at);
-    if (requests == std::string::npos) return 0;
+    if (requests == std::string::npos)
+        return 0;
     return torva::LeadingInt(std::string_view(stats).substr(requests + 11));
 }
 
@@ -162,7 +179,8 @@ int ControllerFixture::StepValue(int action) {
     std::lock_guard<std::mutex> hold(m_lock);
     int value = -1;
     for (const auto& step : m_steps)
-        if (step.first == action) value = step.second;
+        if (step.first == action)
+            value = step.second;
     return value;
 }
 
@@ -171,7 +189,9 @@ std::string ControllerFixture::InstallLog() {
     return testenv::ReadFileBytes(path.empty() ? TempFolder() + L"install.log" : path);
 }
 
-std::string ControllerFixture::Ansi(const wchar_t* text) { return torva::WideToAnsi(text); }
+std::string ControllerFixture::Ansi(const wchar_t* text) {
+    return torva::WideToAnsi(text);
+}
 
 KInstallChoices ControllerFixture::Choices() const {
     KInstallChoices choices;
@@ -205,7 +225,8 @@ std::vector<UINT> ControllerFixture::RunWorker(const RunSpec& spec, bool bStartA
     auto drain = [&]() {
         MSG msg;
         while (::PeekMessageW(&msg, sink.get(), 0, 0, PM_REMOVE)) {
-            if (msg.message == UM_DOWNLOAD_PROGRESS) continue;
+            if (msg.message == UM_DOWNLOAD_PROGRESS)
+                continue;
             received.push_back(msg.message);
             if (msg.message == UM_DOWNLOAD_DONE && !bStartAtOnce)
                 run.BeginInstall(Choices());
@@ -216,7 +237,8 @@ std::vector<UINT> ControllerFixture::RunWorker(const RunSpec& spec, bool bStartA
         const DWORD wait =
             ::MsgWaitForMultipleObjects(1, &thread, FALSE, kWorkerIdleLimitMs, QS_ALLPOSTMESSAGE);
         drain();
-        if (wait == WAIT_OBJECT_0) break;
+        if (wait == WAIT_OBJECT_0)
+            break;
         if (wait == WAIT_TIMEOUT) {
             ADD_FAILURE() << "the worker went quiet; asking it to quit";
             run.Cancel();

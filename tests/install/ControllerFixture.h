@@ -18,17 +18,17 @@
 #include "report/KInstallToolReport.h"
 
 struct PacketSpec {
-    std::string strFile;        // file of tools/packets: packet_exe.exe or packet_dll.dll
-    std::string strType;        // moduletype
+    std::string strFile;          // file of tools/packets: packet_exe.exe or packet_dll.dll
+    std::string strType;          // moduletype
     std::string strMd5 = "auto";  // "auto": the file's digest
     std::string strCondition;
-    std::string strParam;       // configured param, after the scratch uninstall key
-    std::string strQuery;       // switches of the packet service for this url
+    std::string strParam;  // configured param, after the scratch uninstall key
+    std::string strQuery;  // switches of the packet service for this url
     std::string strFuncName = "InstallPacket";
     int nSd = 0;
     int nNdp = 1;
     int nDownloadTime = 0;
-    std::string strPath;        // configured path; default under a scratch %TEMP% folder
+    std::string strPath;  // configured path; default under a scratch %TEMP% folder
 };
 
 // How a test's install run is started.
@@ -50,7 +50,7 @@ protected:
     // condition and the packets. Check item 1 holds, check item 2 does not.
     void InstallConfig(const std::vector<PacketSpec>& packets, const std::string& condition = "");
     std::string PacketUrlPath(const std::string& file) const;  // "/packets/<dir>/<file>"
-    int PacketRequests(const std::string& file) const;        // requests the service counted
+    int PacketRequests(const std::string& file) const;         // requests the service counted
 
     // Steps reported so far, in order: (action, value).
     std::vector<std::pair<int, int>> Steps();

@@ -70,7 +70,8 @@ protected:
         std::string line = std::string(kind) + ": /installpath:\"" +
                            torva::WideToAnsi(m_strInstallDir) + "\" " + kOptions +
                            " /uninstkey:\"" + torva::WideToAnsi(m_strUninstallKey) + "\"";
-        if (!configured.empty()) line += " " + configured;
+        if (!configured.empty())
+            line += " " + configured;
         return line + "\r\n";
     }
 
@@ -111,11 +112,11 @@ protected:
         const std::wstring packet = folder + L"\\" + PacketNameFor(spec.strType);
         EXPECT_TRUE(::CopyFileW(BuiltPacket(spec.strFile).c_str(), packet.c_str(), FALSE));
         torva::unique_hkey key;
-        EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, m_strCacheKey.c_str(), 0, KEY_SET_VALUE,
-                                  key.put()),
-                  ERROR_SUCCESS);
-        const std::wstring value = L"PacketPath_" + std::to_wstring(m_nCompanyID) + L"_" +
-                                   std::to_wstring(kTryno) + L"_1";
+        EXPECT_EQ(
+            ::RegOpenKeyExW(HKEY_CURRENT_USER, m_strCacheKey.c_str(), 0, KEY_SET_VALUE, key.put()),
+            ERROR_SUCCESS);
+        const std::wstring value =
+            L"PacketPath_" + std::to_wstring(m_nCompanyID) + L"_" + std::to_wstring(kTryno) + L"_1";
         EXPECT_EQ(::RegSetValueExW(key.get(), value.c_str(), 0, REG_SZ,
                                    reinterpret_cast<const BYTE*>(packet.c_str()),
                                    static_cast<DWORD>((packet.size() + 1) * sizeof(wchar_t))),
@@ -125,8 +126,8 @@ protected:
 
     // The packet name this executable gives a packet of the type.
     static std::wstring PacketNameFor(const std::string& type) {
-        return FileNameOf(torva::MakePacketPath(type == "dll" ? L"C:\\x\\setup.dll"
-                                                              : L"C:\\x\\setup.exe"));
+        return FileNameOf(
+            torva::MakePacketPath(type == "dll" ? L"C:\\x\\setup.dll" : L"C:\\x\\setup.exe"));
     }
 
     static std::wstring TempFolderPath() {
@@ -151,8 +152,12 @@ protected:
     }
 };
 
-int ProbeAnswers(const std::wstring&) { return 2; }
-int ProbeSilent(const std::wstring&) { return 0; }
+int ProbeAnswers(const std::wstring&) {
+    return 2;
+}
+int ProbeSilent(const std::wstring&) {
+    return 0;
+}
 
 TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
     InstallConfig({Exe(), Dll()});
@@ -162,11 +167,12 @@ TEST_F(ControllerTest, WorkerDownloadsVerifiesAndInstallsBothPackets) {
     EXPECT_EQ(messages, (std::vector<UINT>{UM_DOWNLOAD_DONE, UM_INSTALL_SUCCEEDED}));
     EXPECT_EQ(PacketLog(), ExpectedLine("exe") + ExpectedLine("dll"));
     EXPECT_TRUE(IsProductInstalled());
-    EXPECT_EQ(PacketRequests("packet_exe.exe") - exeBefore, 2) << "one header probe and one download";
+    EXPECT_EQ(PacketRequests("packet_exe.exe") - exeBefore, 2)
+        << "one header probe and one download";
 
-    const std::vector<std::pair<int, int>> expected = {
-        {0, 0},  {11, 0}, {20, 0}, {21, 0}, {30, 0}, {31, 0},
-        {40, 0}, {41, 0}, {50, 0}, {51, 0}, {100, 0}};
+    const std::vector<std::pair<int, int>> expected = {{0, 0},  {11, 0}, {20, 0}, {21, 0},
+                                                       {30, 0}, {31, 0}, {40, 0}, {41, 0},
+                                                       {50, 0}, {51, 0}, {100, 0}};
     EXPECT_EQ(Steps(), expected);
 
     // ndp 1 keeps the packets; the product starts from the folder of its entry.
@@ -515,8 +521,8 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
         // The delete after the run (ndp 0) and after a 303.
         {"exe with ndp 0, between check and run", exeNdp0, "packet_exe_swapped.exe",
          SwapAt::BetweenCheckAndRun, 0, "exe"},
-        {"dll without export (303), between check and run", dllUnprepared,
-         "packet_dll_swapped.dll", SwapAt::BetweenCheckAndRun, 303, nullptr},
+        {"dll without export (303), between check and run", dllUnprepared, "packet_dll_swapped.dll",
+         SwapAt::BetweenCheckAndRun, 303, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -569,8 +575,8 @@ TEST_F(ControllerTest, PacketFolderSwappedForALinkNeverRunsTheSwappedPacket) {
 // the process's own packet folder, never into the configured folder, which
 // here leads through a link to a folder holding a file of the packet's name.
 TEST_F(ControllerTest, DownloadNeverActsInTheConfiguredFolder) {
-    const std::wstring base = TempFolderPath() + L"torva-ctl-link-" +
-                              std::to_wstring(::GetCurrentProcessId());
+    const std::wstring base =
+        TempFolderPath() + L"torva-ctl-link-" + std::to_wstring(::GetCurrentProcessId());
     const std::wstring victim = m_strScratch + L"\\victim";
     const std::wstring name = PacketNameFor("exe");
     const struct {
@@ -592,8 +598,8 @@ TEST_F(ControllerTest, DownloadNeverActsInTheConfiguredFolder) {
         ASSERT_TRUE(LinkFolder(base + L"\\p1", victim));
 
         PacketSpec p = Exe();
-        p.strPath = "%TEMP%\\torva-ctl-link-" + std::to_string(::GetCurrentProcessId()) +
-                    "\\p1\\setup.exe";
+        p.strPath =
+            "%TEMP%\\torva-ctl-link-" + std::to_string(::GetCurrentProcessId()) + "\\p1\\setup.exe";
         p.strQuery = c.query;
         InstallConfig({p});
         KMain main;

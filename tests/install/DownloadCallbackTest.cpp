@@ -12,7 +12,9 @@
 namespace {
 
 DWORD g_tick = 0;
-DWORD WINAPI FakeTick() { return g_tick; }
+DWORD WINAPI FakeTick() {
+    return g_tick;
+}
 
 class DownloadCallbackTest : public ::testing::Test {
 protected:

@@ -186,7 +186,8 @@ TEST(LoaderPaths, FullDrivePaths) {
 }
 
 TEST(ProcessCommandLine, QuotedPathSpaceThenParameters) {
-    EXPECT_EQ(BuildProcessCommandLine(L"C:\\a b\\x.exe", L"-from:3"), L"\"C:\\a b\\x.exe\" -from:3");
+    EXPECT_EQ(BuildProcessCommandLine(L"C:\\a b\\x.exe", L"-from:3"),
+              L"\"C:\\a b\\x.exe\" -from:3");
     EXPECT_EQ(BuildProcessCommandLine(L"C:\\x.exe", L""), L"\"C:\\x.exe\" ");
 }
 

@@ -12,7 +12,9 @@
 namespace {
 
 // MD5 of "packet bytes".
-std::string PacketMd5() { return KMD5::ToUpperHex(KMD5::DigestText("packet bytes").data()); }
+std::string PacketMd5() {
+    return KMD5::ToUpperHex(KMD5::DigestText("packet bytes").data());
+}
 
 class PacketCacheTest : public ::testing::Test {
 protected:
@@ -39,10 +41,10 @@ protected:
         torva::unique_hkey key;
         ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, KEY_SET_VALUE, key.put()),
                   ERROR_SUCCESS);
-        ASSERT_EQ(::RegSetValueExW(key.get(), name, 0, type,
-                                   reinterpret_cast<const BYTE*>(value.c_str()),
-                                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            ::RegSetValueExW(key.get(), name, 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
     }
     bool KeyExists() {
         torva::unique_hkey key;
@@ -76,8 +78,9 @@ TEST_F(PacketCacheTest, WrittenPathIsReadBackUnderItsOwnValueName) {
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, KEY_QUERY_VALUE, key.put()),
               ERROR_SUCCESS);
     DWORD type = 0;
-    EXPECT_EQ(::RegQueryValueExW(key.get(), L"PacketPath_240_12_2", nullptr, &type, nullptr, nullptr),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        ::RegQueryValueExW(key.get(), L"PacketPath_240_12_2", nullptr, &type, nullptr, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
 }
 

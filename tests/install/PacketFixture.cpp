@@ -43,7 +43,8 @@ std::string PacketFixture::PacketParams(const std::string& extra) const {
     std::string params = "/installpath:\"" + torva::WideToAnsi(m_strInstallDir) +
                          "\" /associate:1 /associateconverter:0 /associateebook:1 /uninstkey:\"" +
                          torva::WideToAnsi(m_strUninstallKey) + "\"";
-    if (!extra.empty()) params += " " + extra;
+    if (!extra.empty())
+        params += " " + extra;
     return params;
 }
 
@@ -69,7 +70,8 @@ std::string PacketFixture::ProductLog() const {
 
 bool WaitForFile(const std::wstring& path) {
     for (int i = 0; i < 600; ++i) {
-        if (testenv::FileExists(path) && !testenv::ReadFileBytes(path).empty()) return true;
+        if (testenv::FileExists(path) && !testenv::ReadFileBytes(path).empty())
+            return true;
         ::Sleep(50);
     }
     return false;

@@ -19,7 +19,8 @@ protected:
     // Copies a built packet into the scratch folder; returns the copy's path.
     std::wstring CopyPacket(const std::string& fileName, const std::wstring& as = L"");
 
-    // "/installpath:\"<folder>\" /associate:1 /associateconverter:0 /associateebook:1 /uninstkey:\"<key>\""
+    // "/installpath:\"<folder>\" /associate:1 /associateconverter:0 /associateebook:1
+    // /uninstkey:\"<key>\""
     std::string PacketParams(const std::string& extra = "") const;
     KDlFileInfo Record(const std::string& type, const std::wstring& path,
                        const std::string& extra = "") const;
@@ -28,9 +29,9 @@ protected:
     std::string PacketLog() const;
     std::string ProductLog() const;
 
-    std::wstring m_strScratch;      // no trailing backslash
-    std::wstring m_strInstallDir;   // "<scratch>\Torva PDF Test"
-    std::wstring m_strUninstallKey; // under HKLM
+    std::wstring m_strScratch;       // no trailing backslash
+    std::wstring m_strInstallDir;    // "<scratch>\Torva PDF Test"
+    std::wstring m_strUninstallKey;  // under HKLM
 };
 
 // Polls (bounded) until the file exists; for processes started without a wait.

@@ -20,8 +20,7 @@ const NamingCase kCases[] = {
     {L"setup_300_7", 7, 1, 1, 1, L"", L"", L"TVPDF_v1_7.1.1.1"},
     // "v3" reads as 0, so every part becomes 1.
     {L"XPDF_v3", 1, 1, 1, 1, L"3", L"", L"TVPDF_v3_1.1.1.1"},
-    {L"SetupPDF_v2_tag123_240_12_1.2.3.4", 1, 2, 3, 4, L"2", L"tag123",
-     L"TVPDF_v2_tag123_1.2.3.4"},
+    {L"SetupPDF_v2_tag123_240_12_1.2.3.4", 1, 2, 3, 4, L"2", L"tag123", L"TVPDF_v2_tag123_1.2.3.4"},
     {L"SetupPDF_tag123_240_12_1.2.3.4", 1, 2, 3, 4, L"", L"tag123", L"TVPDF_v1_tag123_1.2.3.4"},
     {L"SetupPDF_v15_240_12_9.8.7.6", 9, 8, 7, 6, L"15", L"", L"TVPDF_v15_9.8.7.6"},
     // Five characters are not a channel tag; they fall into the ignored rest.
@@ -96,7 +95,8 @@ TEST_F(PacketPathTest, ReplacesTheFileNameAndKeepsTheExtension) {
         {L"C:\\a/b\\c.d/setup", L"C:\\a/b\\TVPDF_v2_tag123_1.2.3.4.setup"},
         {L"C:\\pkg\\", L"C:\\pkg\\TVPDF_v2_tag123_1.2.3.4."},
     };
-    for (const auto& c : cases) EXPECT_EQ(torva::MakePacketPath(c.configured), c.expected) << c.configured;
+    for (const auto& c : cases)
+        EXPECT_EQ(torva::MakePacketPath(c.configured), c.expected) << c.configured;
 }
 
 TEST(PacketPath, ChannelWithoutVersionTag) {

@@ -118,9 +118,9 @@ TEST_F(RunCopyTest, SourceIsDeletedThroughItsHandleAndOnlyInsideTheDeletableFold
     ASSERT_TRUE(::CreateDirectoryW(victim.c_str(), nullptr));
     const struct {
         const char* name;
-        const wchar_t* folder;    // where the packet lies, under the scratch folder
-        bool bDeletableGiven;     // the own folder is named deletable
-        bool bSwapFolderBefore;   // the packet's folder re-pointed after the copy
+        const wchar_t* folder;   // where the packet lies, under the scratch folder
+        bool bDeletableGiven;    // the own folder is named deletable
+        bool bSwapFolderBefore;  // the packet's folder re-pointed after the copy
         bool bDeleted;
     } cases[] = {
         {"inside, deletable", L"\\own\\a", true, false, true},

@@ -19,12 +19,14 @@ namespace {
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(to.QuadPart - from.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
 }
 
 long long FileSize(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -55,7 +57,8 @@ int wmain(int argc, wchar_t** argv) {
         KMD5 md5;
         const uint8_t* bytes = md5.DigestFile(path);
         status = bytes ? 0 : 1;
-        if (bytes) digest = KMD5::ToLowerHex(bytes);
+        if (bytes)
+            digest = KMD5::ToLowerHex(bytes);
     } else {
         fprintf(stderr, "unknown mode\n");
         return 2;
@@ -63,8 +66,8 @@ int wmain(int argc, wchar_t** argv) {
     ::QueryPerformanceCounter(&end);
     const double seconds = Seconds(start, end);
     const long long size = FileSize(path);
-    printf("mode=%ls status=%d code=%d bytes=%lld seconds=%.3f MBps=%.1f %s\n", mode.c_str(), status,
-           code, size, seconds, size / 1048576.0 / seconds, digest.c_str());
+    printf("mode=%ls status=%d code=%d bytes=%lld seconds=%.3f MBps=%.1f %s\n", mode.c_str(),
+           status, code, size, seconds, size / 1048576.0 / seconds, digest.c_str());
     curl_global_cleanup();
     return status == 0 ? 0 : 1;
 }

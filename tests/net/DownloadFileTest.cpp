@@ -73,7 +73,8 @@ TEST_F(DownloadTest, ReplacesAnOlderLongerFile) {
 TEST_F(DownloadTest, NotFoundGives250With404AndNoFile) {
     const std::wstring target = Target(L"missing.bin");
     int code = -1;
-    EXPECT_EQ(DownloadFile(Url("missing.bin"), target, &code, nullptr, 30), download::kTransferFailed);
+    EXPECT_EQ(DownloadFile(Url("missing.bin"), target, &code, nullptr, 30),
+              download::kTransferFailed);
     EXPECT_EQ(code, 404);
     EXPECT_FALSE(testenv::FileExists(target));
 }

@@ -13,8 +13,10 @@ namespace downloadtest {
 int RecordingCallback::OnProgress(int totalBytes, double fraction, int reserved) {
     ++m_nCalls;
     m_nLastTotal = totalBytes;
-    if (fraction > m_dMaxFraction) m_dMaxFraction = fraction;
-    if (reserved != 0) m_bReservedAlwaysZero = false;
+    if (fraction > m_dMaxFraction)
+        m_dMaxFraction = fraction;
+    if (reserved != 0)
+        m_bReservedAlwaysZero = false;
     return m_nAbortAt >= 0 && m_nCalls > m_nAbortAt ? 1 : 0;
 }
 
@@ -57,9 +59,10 @@ std::string DownloadTest::ServeFile(const std::string& name, size_t size) {
 }
 
 std::wstring DownloadTest::Url(const std::string& name, const std::string& query) {
-    std::string url = TORVA_PACKET_ORIGIN "/packets/dl" +
-                      std::to_string(::GetCurrentProcessId()) + "-" + name;
-    if (!query.empty()) url += "?" + query;
+    std::string url =
+        TORVA_PACKET_ORIGIN "/packets/dl" + std::to_string(::GetCurrentProcessId()) + "-" + name;
+    if (!query.empty())
+        url += "?" + query;
     return std::wstring(url.begin(), url.end());
 }
 

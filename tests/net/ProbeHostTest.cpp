@@ -11,15 +11,16 @@ namespace {
 // socket or an unprivileged ping socket), as Wine's echo functions need;
 // asked of Linux itself.
 bool MachineAllowsIcmp() {
-    return testenv::RunLinux({"/usr/bin/python3", "-c",
-                              "import socket, sys\n"
-                              "for kind in (socket.SOCK_RAW, socket.SOCK_DGRAM):\n"
-                              "    try:\n"
-                              "        socket.socket(socket.AF_INET, kind, socket.IPPROTO_ICMP).close()\n"
-                              "        sys.exit(0)\n"
-                              "    except OSError:\n"
-                              "        pass\n"
-                              "sys.exit(1)\n"});
+    return testenv::RunLinux(
+        {"/usr/bin/python3", "-c",
+         "import socket, sys\n"
+         "for kind in (socket.SOCK_RAW, socket.SOCK_DGRAM):\n"
+         "    try:\n"
+         "        socket.socket(socket.AF_INET, kind, socket.IPPROTO_ICMP).close()\n"
+         "        sys.exit(0)\n"
+         "    except OSError:\n"
+         "        pass\n"
+         "sys.exit(1)\n"});
 }
 
 TEST(ProbeHost, LoopbackAnswersBothEchoes) {

@@ -513,7 +513,8 @@ private:
         std::string bytes;
         char buffer[512];
         while (bytes.size() < count) {
-            int got = ::recv(client, buffer, static_cast<int>(std::min(sizeof(buffer), count - bytes.size())), 0);
+            int got = ::recv(client, buffer,
+                             static_cast<int>(std::min(sizeof(buffer), count - bytes.size())), 0);
             if (got <= 0)
                 return std::string();
             bytes.append(buffer, got);

@@ -21,8 +21,9 @@ TEST_F(DownloadTest, ThrottledDownloadRunsInSlicesUntilComplete) {
     RecordingCallback callback;
     int code = -1;
     KCurlDownloader downloader;
-    EXPECT_EQ(downloader.DownloadResumable(Url("slow.bin", "rate=100000"), target, &code, &callback),
-              download::kOk);
+    EXPECT_EQ(
+        downloader.DownloadResumable(Url("slow.bin", "rate=100000"), target, &code, &callback),
+        download::kOk);
     EXPECT_EQ(code, 206);
     EXPECT_EQ(testenv::ReadFileBytes(target), bytes);
     EXPECT_EQ(callback.m_nLastTotal, 250000);
@@ -41,14 +42,18 @@ TEST_F(DownloadTest, DroppedConnectionsAreResumed) {
     const std::wstring target = Target(L"dropping.bin");
     int code = -1;
     KCurlDownloader downloader;
-    EXPECT_EQ(downloader.DownloadResumable(Url("dropping.bin", "drop=300000"), target, &code, nullptr),
-              download::kOk);
+    EXPECT_EQ(
+        downloader.DownloadResumable(Url("dropping.bin", "drop=300000"), target, &code, nullptr),
+        download::kOk);
     EXPECT_EQ(testenv::ReadFileBytes(target), bytes);
     const std::string log = StopLog();
     // 300000 bytes per connection: three cut slices, then the rest.
-    EXPECT_EQ(CountOf(log, "CurlCode = 18, Count = 1, CurrentSize = 300000, ResCode = 0"), 1) << log;
-    EXPECT_EQ(CountOf(log, "CurlCode = 18, Count = 3, CurrentSize = 900000, ResCode = 0"), 1) << log;
-    EXPECT_EQ(CountOf(log, "CurlCode = 0, Count = 4, CurrentSize = 1000000, ResCode = 206"), 1) << log;
+    EXPECT_EQ(CountOf(log, "CurlCode = 18, Count = 1, CurrentSize = 300000, ResCode = 0"), 1)
+        << log;
+    EXPECT_EQ(CountOf(log, "CurlCode = 18, Count = 3, CurrentSize = 900000, ResCode = 0"), 1)
+        << log;
+    EXPECT_EQ(CountOf(log, "CurlCode = 0, Count = 4, CurrentSize = 1000000, ResCode = 206"), 1)
+        << log;
 }
 
 // A callback that says stop is the user's cancel: the download ends after the
@@ -60,8 +65,9 @@ TEST_F(DownloadTest, CallbackThatAbortsEndsTheDownloadAtOnce) {
     RecordingCallback callback(0);
     int code = -1;
     KCurlDownloader downloader;
-    EXPECT_EQ(downloader.DownloadResumable(Url("abort.bin"), Target(L"abort.bin"), &code, &callback),
-              download::kIncomplete);
+    EXPECT_EQ(
+        downloader.DownloadResumable(Url("abort.bin"), Target(L"abort.bin"), &code, &callback),
+        download::kIncomplete);
     EXPECT_EQ(code, CURLE_ABORTED_BY_CALLBACK);
     const std::string log = StopLog();
     EXPECT_EQ(CountOf(log, "DownloadControl -- ExE CurlCode = 42,"), 1) << log;
@@ -84,9 +90,9 @@ TEST_F(DownloadTest, ProbeWithoutContentLengthFailsBeforeAnyData) {
 TEST_F(DownloadTest, UnreachableServerFailsTheProbe) {
     int code = -1;
     KCurlDownloader downloader;
-    EXPECT_EQ(downloader.DownloadResumable(L"http://127.0.0.1:1/x.bin", Target(L"x.bin"), &code,
-                                           nullptr),
-              download::kProbeFailed);
+    EXPECT_EQ(
+        downloader.DownloadResumable(L"http://127.0.0.1:1/x.bin", Target(L"x.bin"), &code, nullptr),
+        download::kProbeFailed);
     EXPECT_EQ(code, CURLE_COULDNT_CONNECT);
 }
 
@@ -115,8 +121,8 @@ TEST_F(DownloadTest, ProbeAnnouncingMoreThanTheBodyIsNotComplete) {
     const std::string bytes = ServeFile("short.bin", 40000);
     int code = -1;
     KCurlDownloader downloader;
-    EXPECT_EQ(downloader.DownloadResumable(Url("short.bin", "headlength=50000"), Target(L"short.bin"),
-                                           &code, nullptr),
+    EXPECT_EQ(downloader.DownloadResumable(Url("short.bin", "headlength=50000"),
+                                           Target(L"short.bin"), &code, nullptr),
               download::kIncomplete);
     EXPECT_EQ(code, 200);
     const std::string log = StopLog();
@@ -138,8 +144,8 @@ TEST_F(DownloadTest, ServerThatAlwaysAnnouncesTooMuchEndsInFailure) {
     download::SetDownloadTimingsForTest(m_timings);
     int code = -1;
     KCurlDownloader downloader;
-    EXPECT_EQ(downloader.DownloadResumable(Url("liar.bin", "length=60000"), Target(L"liar.bin"), &code,
-                                           nullptr),
+    EXPECT_EQ(downloader.DownloadResumable(Url("liar.bin", "length=60000"), Target(L"liar.bin"),
+                                           &code, nullptr),
               download::kIncomplete);
     EXPECT_NE(code, 0);
 }
@@ -153,17 +159,20 @@ std::wstring FullDiskDir(std::string& why) {
         return {};
     }
     const std::wstring dir = testenv::ToWinePath(std::string(services) + "/fulldisk");
-    if (testenv::FileExists(dir + L"\\.mounted")) return dir;
+    if (testenv::FileExists(dir + L"\\.mounted"))
+        return dir;
     why = testenv::ReadFileBytes(testenv::ToWinePath(std::string(services) + "/fulldisk.refused"));
     while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
-    if (why.empty()) why = "the fulldisk fixture did not run";
+    if (why.empty())
+        why = "the fulldisk fixture did not run";
     return {};
 }
 
 TEST_F(DownloadTest, FullDiskFailsDownloadFile) {
     std::string why;
     const std::wstring disk = FullDiskDir(why);
-    if (disk.empty()) GTEST_SKIP() << "no small file system for the full-disk case: " << why;
+    if (disk.empty())
+        GTEST_SKIP() << "no small file system for the full-disk case: " << why;
     ServeFile("big.bin", 3 * 1024 * 1024);
     const std::wstring target = disk + L"\\file-" + std::to_wstring(::GetCurrentProcessId());
     int code = -1;
@@ -175,7 +184,8 @@ TEST_F(DownloadTest, FullDiskFailsDownloadFile) {
 TEST_F(DownloadTest, FullDiskEndsTheResumableDownloadAtOnce) {
     std::string why;
     const std::wstring disk = FullDiskDir(why);
-    if (disk.empty()) GTEST_SKIP() << "no small file system for the full-disk case: " << why;
+    if (disk.empty())
+        GTEST_SKIP() << "no small file system for the full-disk case: " << why;
     ServeFile("big2.bin", 3 * 1024 * 1024);
     const std::wstring target = disk + L"\\resumable-" + std::to_wstring(::GetCurrentProcessId());
     int code = -1;

@@ -23,7 +23,7 @@ void PutIdentityText(std::vector<uint8_t>& data, int firstWord, const std::strin
 
 TEST(IdentifyData, SerialAndModelWordsHighByteFirst) {
     std::vector<uint8_t> data(512, 0);
-    PutIdentityText(data, 10, "     WD-WCC4E1234567");  // 20 characters
+    PutIdentityText(data, 10, "     WD-WCC4E1234567");                      // 20 characters
     PutIdentityText(data, 27, "WDC WD10EZEX-00BN5A0                    ");  // 40 characters
     PutIdentityText(data, 47, "NOT PART OF THE MODEL");
 
@@ -86,7 +86,10 @@ TEST(DescriptorText, DecodingTable) {
         {"odd digit count is plain text", "41424", false, "41424"},
         {"hex digits fall back then swap", "1234", true, "2143"},
         {"odd length keeps last character", "ABC", true, "BAC"},
-        {"unprintable text gives nothing", "AB\x01" "CD", false, ""},
+        {"unprintable text gives nothing",
+         "AB\x01"
+         "CD",
+         false, ""},
         {"high characters are not printable", "AB\xC3\xA9", false, ""},
         {"empty", "", true, ""},
         {"swap happens before trimming", " A B", true, "A B"},
@@ -134,9 +137,11 @@ TEST(HardwareText, HardwareAddressUpperHexPerByte) {
 }
 
 TEST(HardwareText, AdapterDevicePathReplacesBackslashes) {
-    EXPECT_EQ(L"\\\\.\\PCI#VEN_8086&DEV_100E&SUBSYS_001E8086&REV_02#3&267A616A&1&18"
-              L"#{ad498944-762f-11d0-8dcb-00c04fc3358c}",
-              torva::AdapterDevicePath(L"PCI\\VEN_8086&DEV_100E&SUBSYS_001E8086&REV_02\\3&267A616A&1&18"));
+    EXPECT_EQ(
+        L"\\\\.\\PCI#VEN_8086&DEV_100E&SUBSYS_001E8086&REV_02#3&267A616A&1&18"
+        L"#{ad498944-762f-11d0-8dcb-00c04fc3358c}",
+        torva::AdapterDevicePath(
+            L"PCI\\VEN_8086&DEV_100E&SUBSYS_001E8086&REV_02\\3&267A616A&1&18"));
 }
 
 TEST(HardwareText, RemoveSpaces) {
@@ -170,7 +175,8 @@ TEST(DidDigest, WhatWineAnswers) {
 }
 
 TEST(UuidText, GuidFormatThirdGroupLowerCase) {
-    const GUID guid = {0x0123ABCD, 0xBEEF, 0xCAFE, {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04}};
+    const GUID guid = {
+        0x0123ABCD, 0xBEEF, 0xCAFE, {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04}};
     EXPECT_EQ("0123ABCDBEEFcafeDEADBEEF01020304", torva::FormatUuidGuid(guid));
     const GUID small = {0x1, 0x2, 0x3, {0, 0, 0, 0, 0, 0, 0, 0x5}};
     EXPECT_EQ("00000001000200030000000000000005", torva::FormatUuidGuid(small));
@@ -193,16 +199,18 @@ torva::UuidSource SampleSource() {
 }
 
 TEST(UuidText, PiecesInOrder) {
-    const GUID guid = {0x0123ABCD, 0xBEEF, 0xCAFE, {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04}};
+    const GUID guid = {
+        0x0123ABCD, 0xBEEF, 0xCAFE, {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04}};
     torva::UuidSource s = SampleSource();
     s.pGuid = &guid;
     // random, GUID, time (ms, min, day, year, hour, sec, month), MD5 of the name, free bytes.
-    EXPECT_EQ("00042"
-              "0123ABCDBEEFcafeDEADBEEF01020304"
-              "00907142026080503"
-              "5f310a1794297864058da7f2237068cb"
-              "0000001234",
-              torva::ComposeUuidText(s));
+    EXPECT_EQ(
+        "00042"
+        "0123ABCDBEEFcafeDEADBEEF01020304"
+        "00907142026080503"
+        "5f310a1794297864058da7f2237068cb"
+        "0000001234",
+        torva::ComposeUuidText(s));
     EXPECT_EQ(L"41f95660bf5ac17b6eafc4fabda57903", torva::ComposeUuid(s));
 }
 
@@ -214,7 +222,10 @@ TEST(UuidText, ZeroGuidAndEmptyNameStillGiveThirtyTwoDigits) {
     s.strComputerName.clear();
     s.dwFreeBytesLow = 0xFFFFFFFFu;
     const std::string expected =
-        "32767" "00907142026080503" "d41d8cd98f00b204e9800998ecf8427e" "4294967295";
+        "32767"
+        "00907142026080503"
+        "d41d8cd98f00b204e9800998ecf8427e"
+        "4294967295";
     EXPECT_EQ(expected, torva::ComposeUuidText(s));
     EXPECT_EQ(L"8ee931c9d766d3e63be93fac1c7c0407", torva::ComposeUuid(s));
 

@@ -16,12 +16,12 @@ namespace {
 const wchar_t kUuidClsid[] = L"CLSID\\{4B7D2C95-A1E3-46F8-93C0-5D8E1F7A6B24}";
 const wchar_t kDidClsid[] = L"CLSID\\{5A1C3E77-9B2D-4e61-8F04-2C6B9D1E7A35}";
 const wchar_t kIdexClsid[] = L"CLSID\\{1F4E6B28-D093-4a7c-85B2-E6A9C3174F50}";
-const std::wstring kUuidKey = std::wstring(kUuidClsid) +
-                              L"\\Implemented Categories\\{7E91B3F2-0C5D-4A86-B1E7-3F2A9D6C8E05}";
-const std::wstring kDidKey = std::wstring(kDidClsid) +
-                             L"\\Implemented Categories\\{6D2F8A10-3C4B-47d9-9E15-A7B3C0F42D68}";
-const std::wstring kIdexKey = std::wstring(kIdexClsid) +
-                              L"\\Implemented Categories\\{9C3A5D71-2E86-4f1b-A4D7-08B5E2C96F13}";
+const std::wstring kUuidKey =
+    std::wstring(kUuidClsid) + L"\\Implemented Categories\\{7E91B3F2-0C5D-4A86-B1E7-3F2A9D6C8E05}";
+const std::wstring kDidKey =
+    std::wstring(kDidClsid) + L"\\Implemented Categories\\{6D2F8A10-3C4B-47d9-9E15-A7B3C0F42D68}";
+const std::wstring kIdexKey =
+    std::wstring(kIdexClsid) + L"\\Implemented Categories\\{9C3A5D71-2E86-4f1b-A4D7-08B5E2C96F13}";
 
 void DeleteKey(HKEY root, const wchar_t* path, REGSAM view = 0) {
     torva::unique_hkey parent;
@@ -61,11 +61,13 @@ std::wstring ReadText(HKEY root, const std::wstring& path, const wchar_t* name) 
 }
 
 bool IsHex32(const std::wstring& text, bool upper) {
-    if (text.size() != 32) return false;
+    if (text.size() != 32)
+        return false;
     for (wchar_t c : text) {
         const bool digit = c >= L'0' && c <= L'9';
         const bool letter = upper ? (c >= L'A' && c <= L'F') : (c >= L'a' && c <= L'f');
-        if (!digit && !letter) return false;
+        if (!digit && !letter)
+            return false;
     }
     return true;
 }
@@ -109,8 +111,10 @@ TEST_F(MachineIdentity, LowerCaseUuidOfCurrentUserIsCopiedToClassesRoot) {
 }
 
 TEST_F(MachineIdentity, ClassesRootUuidWinsAndIsWrittenBackToCurrentUser) {
-    ASSERT_TRUE(WriteText(HKEY_CLASSES_ROOT, kUuidKey, L"uuid", L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"));
-    ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, kUuidKey, L"uuid", L"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
+    ASSERT_TRUE(
+        WriteText(HKEY_CLASSES_ROOT, kUuidKey, L"uuid", L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"));
+    ASSERT_TRUE(
+        WriteText(HKEY_CURRENT_USER, kUuidKey, L"uuid", L"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"));
     EXPECT_EQ(L"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", GetUuid());
     EXPECT_EQ(L"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", ReadText(HKEY_CURRENT_USER, kUuidKey, L"uuid"));
 }
@@ -129,7 +133,8 @@ TEST_F(MachineIdentity, ExpandStringUuidIsTakenButNumberIsNot) {
 
     Clean();
     const DWORD number = 7;
-    ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kUuidKey, L"uuid", REG_DWORD, &number, sizeof(number)));
+    ASSERT_TRUE(
+        WriteValue(HKEY_CLASSES_ROOT, kUuidKey, L"uuid", REG_DWORD, &number, sizeof(number)));
     const std::wstring fresh = GetUuid();
     EXPECT_TRUE(IsHex32(fresh, true)) << fresh;
     // The number was replaced by the new text.
@@ -209,7 +214,8 @@ TEST(ParseRegistryPath, RootsAndSubKeys) {
     const Case cases[] = {
         {L"HKEY_CLASSES_ROOT\\CLSID\\{X}", true, HKEY_CLASSES_ROOT, L"CLSID\\{X}"},
         {L"HKEY_CURRENT_USER\\Software\\A", true, HKEY_CURRENT_USER, L"Software\\A"},
-        {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft", true, HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft"},
+        {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft", true, HKEY_LOCAL_MACHINE,
+         L"SOFTWARE\\Microsoft"},
         {L"HKEY_USERS\\.DEFAULT", true, HKEY_USERS, L".DEFAULT"},
         {L"HKEY_PERFORMANCE_DATA\\x", true, HKEY_PERFORMANCE_DATA, L"x"},
         {L"HKEY_PERFORMANCE_TEXT\\x", true, HKEY_PERFORMANCE_TEXT, L"x"},

@@ -16,5 +16,9 @@ int RunTests(int argc, Char** argv) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) { return RunTests(argc, argv); }
-int main(int argc, char** argv) { return RunTests(argc, argv); }
+int wmain(int argc, wchar_t** argv) {
+    return RunTests(argc, argv);
+}
+int main(int argc, char** argv) {
+    return RunTests(argc, argv);
+}

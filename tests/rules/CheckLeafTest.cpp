@@ -73,27 +73,43 @@ TEST_P(LeafFactoryTable, BuildsTheModeAndNeedsEveryAttribute) {
 INSTANTIATE_TEST_SUITE_P(
     AllModes, LeafFactoryTable,
     ::testing::Values(
-        ModeCase{R"(<leaf mode="REG" id="7" mainkey="hkcu" subkey="s" keyname="k" wow64="0" keytype="1"/>)", &typeid(KRegLeaf)},
+        ModeCase{
+            R"(<leaf mode="REG" id="7" mainkey="hkcu" subkey="s" keyname="k" wow64="0" keytype="1"/>)",
+            &typeid(KRegLeaf)},
         ModeCase{R"(<leaf mode="service" id="7" name="svc"/>)", &typeid(KServiceLeaf)},
-        ModeCase{R"(<leaf mode="KernelObject" id="7" name="n" type="mutex"/>)", &typeid(KKernalObjectLeaf)},
+        ModeCase{R"(<leaf mode="KernelObject" id="7" name="n" type="mutex"/>)",
+                 &typeid(KKernalObjectLeaf)},
         ModeCase{R"(<leaf mode="driver" id="7" name="d"/>)", &typeid(KDriverLeaf)},
-        ModeCase{R"(<leaf mode="regfile" id="7" mainkey="hklm" subkey="s" keyname="k" name="f" wow64="1"/>)", &typeid(KRegFileLeaf)},
-        ModeCase{R"(<leaf mode="varexfile" id="7" path="%TEMP%" name=""/>)", &typeid(KVarExFileLeaf)},
-        ModeCase{R"(<leaf mode="fullpathfile" id="7" path="C:\" name=""/>)", &typeid(KFullPathFileLeaf)},
+        ModeCase{
+            R"(<leaf mode="regfile" id="7" mainkey="hklm" subkey="s" keyname="k" name="f" wow64="1"/>)",
+            &typeid(KRegFileLeaf)},
+        ModeCase{R"(<leaf mode="varexfile" id="7" path="%TEMP%" name=""/>)",
+                 &typeid(KVarExFileLeaf)},
+        ModeCase{R"(<leaf mode="fullpathfile" id="7" path="C:\" name=""/>)",
+                 &typeid(KFullPathFileLeaf)},
         ModeCase{R"(<leaf mode="osversion" id="7" versionvalue="10"/>)", &typeid(KOSVersionLeaf)},
-        ModeCase{R"(<leaf mode="uninstcounts" id="7" switch="1" Interval="1" count="1" param="1"/>)", &typeid(KUninstCountsLeaf)},
-        ModeCase{R"(<leaf mode="cityblacklist" id="7" percent="1" cityid="c"/>)", &typeid(KCityBlackListLeaf)},
+        ModeCase{
+            R"(<leaf mode="uninstcounts" id="7" switch="1" Interval="1" count="1" param="1"/>)",
+            &typeid(KUninstCountsLeaf)},
+        ModeCase{R"(<leaf mode="cityblacklist" id="7" percent="1" cityid="c"/>)",
+                 &typeid(KCityBlackListLeaf)},
         ModeCase{R"(<leaf mode="Vpn" id="7" switch="1"/>)", &typeid(KConnectVpnLeaf)},
         ModeCase{R"(<leaf mode="vmvare" id="7" switch="1"/>)", &typeid(KWorkInVMvareLeaf)},
-        ModeCase{R"(<leaf mode="uninstcountandtime" id="7" Interval="1" count="1"/>)", &typeid(KUninstCountAndTimeLeaf)},
+        ModeCase{R"(<leaf mode="uninstcountandtime" id="7" Interval="1" count="1"/>)",
+                 &typeid(KUninstCountAndTimeLeaf)},
         ModeCase{R"(<leaf mode="BarUser" id="7"/>)", &typeid(KBarUserLeaf)}));
 
 TEST(LeafFactory, UnknownModesBuildNothing) {
     EXPECT_EQ(Build(R"(<leaf mode="file" id="1" name="x"/>)"), nullptr);
     EXPECT_EQ(Build(R"(<leaf mode="" id="1"/>)"), nullptr);
-    EXPECT_EQ(Build(R"(<leaf mode="reg " id="1" mainkey="a" subkey="b" keyname="c" wow64="0" keytype="1"/>)"), nullptr);
+    EXPECT_EQ(
+        Build(
+            R"(<leaf mode="reg " id="1" mainkey="a" subkey="b" keyname="c" wow64="0" keytype="1"/>)"),
+        nullptr);
     // Attribute names are matched exactly.
-    EXPECT_EQ(Build(R"(<leaf mode="uninstcounts" id="1" switch="1" interval="1" count="1" param="1"/>)"), nullptr);
+    EXPECT_EQ(
+        Build(R"(<leaf mode="uninstcounts" id="1" switch="1" interval="1" count="1" param="1"/>)"),
+        nullptr);
 }
 
 TEST(LeafFactory, RetiredLeavesAreAlwaysFalse) {
@@ -186,7 +202,8 @@ TEST_F(RegLeafTest, DataMustFitTheBuffer) {
 
 TEST_F(RegLeafTest, LocalMachineKeyInThisProcessView) {
     rulestest::ScratchRegKey machine(L"reg-leaf-machine", HKEY_LOCAL_MACHINE);
-    if (!machine.SetDword(L"v", 1)) GTEST_SKIP() << "HKLM not writable here";
+    if (!machine.SetDword(L"v", 1))
+        GTEST_SKIP() << "HKLM not writable here";
     KRegLeaf leaf(1, L"hklm", machine.Path(), L"v", 1, REG_DWORD);
     EXPECT_EQ(leaf.Check(), 1);
     EXPECT_FALSE(IsWow64Process32()) << "the test build is a native process";
@@ -293,10 +310,10 @@ TEST(KernelObjectLeaf, NamedPipeByShortNameAndFullPath) {
     const std::wstring path = L"\\\\.\\pipe\\" + name;
     EXPECT_EQ(KKernalObjectLeaf(1, L"namedpipe", name).Check(), 0);
     // Each open by the leaf takes one instance of the pipe.
-    torva::unique_hfile first(::CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 2,
-                                                 512, 512, 0, nullptr));
-    torva::unique_hfile second(::CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 2,
-                                                  512, 512, 0, nullptr));
+    torva::unique_hfile first(::CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                                 2, 512, 512, 0, nullptr));
+    torva::unique_hfile second(::CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                                  2, 512, 512, 0, nullptr));
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_EQ(KKernalObjectLeaf(1, L"namedpipe", name).Check(), 1);
@@ -316,7 +333,8 @@ TEST(DriverLeaf, DosDeviceIsFound) {
     const std::wstring file = dir + L"\\device.bin";
     ASSERT_TRUE(testenv::WriteFileBytes(file, "x"));
     const std::wstring device = Unique(L"TorvaTestDevice");
-    if (!::DefineDosDeviceW(0, device.c_str(), file.c_str())) GTEST_SKIP() << "no DOS devices";
+    if (!::DefineDosDeviceW(0, device.c_str(), file.c_str()))
+        GTEST_SKIP() << "no DOS devices";
     auto removeDevices = torva::scope_exit([&] {
         ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
         ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, (device + L"Dir").c_str(), nullptr);
@@ -324,7 +342,8 @@ TEST(DriverLeaf, DosDeviceIsFound) {
     });
     {
         torva::unique_hfile probe(::CreateFileW((L"\\\\.\\Global\\" + device).c_str(), GENERIC_READ,
-                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+                                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                                nullptr));
         if (!probe)
             GTEST_SKIP() << "this system does not resolve DOS devices under \\\\.\\Global\\";
     }
@@ -393,16 +412,17 @@ TEST_P(UninstCountsTable, Holds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UninstCountsTable,
-    ::testing::Values(CountsCase{4, 16, 1, 7, 3, 10, false},   // threshold 1 x 10 + 7 = 17
+    ::testing::Values(CountsCase{4, 16, 1, 7, 3, 10, false},  // threshold 1 x 10 + 7 = 17
                       CountsCase{4, 17, 1, 7, 3, 10, true},
-                      CountsCase{4, 17, 0, 7, 3, 10, false},   // switched off
+                      CountsCase{4, 17, 0, 7, 3, 10, false},    // switched off
                       CountsCase{4, 9999, 1, 0, 0, 10, false},  // count 0
-                      CountsCase{3, 7, 1, 7, 3, 10, true},     // 3 mod 3 = 0
-                      CountsCase{5, 26, 1, 7, 3, 10, false},   // 2 x 10 + 7 = 27
+                      CountsCase{3, 7, 1, 7, 3, 10, true},      // 3 mod 3 = 0
+                      CountsCase{5, 26, 1, 7, 3, 10, false},    // 2 x 10 + 7 = 27
                       CountsCase{5, 27, 1, 7, 3, 10, true},
-                      CountsCase{1, 0, 1, 0, -1, 1, false},    // 1 mod 0xFFFFFFFF = 1: threshold 1
+                      CountsCase{1, 0, 1, 0, -1, 1, false},  // 1 mod 0xFFFFFFFF = 1: threshold 1
                       CountsCase{1, 1, 1, 0, -1, 1, true},
-                      CountsCase{0, -3, 1, -3, 3, 0, true}));  // future uninstall, negative Interval
+                      CountsCase{0, -3, 1, -3, 3, 0,
+                                 true}));  // future uninstall, negative Interval
 
 struct CountAndTimeCase {
     uint32_t n;

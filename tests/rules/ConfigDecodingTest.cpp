@@ -26,16 +26,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Base64Case{"QUJD", "ABC"}, Base64Case{"QUJDRA==", "ABCD"},
                       Base64Case{"////", "\xff\xff\xff"}, Base64Case{"++++", "\xfb\xef\xbe"},
                       Base64Case{"AAAA", std::string(3, '\0')},
-                      Base64Case{"QUJ", ""},          // shorter than 4
-                      Base64Case{"QUJDR", ""},        // not a multiple of 4
-                      Base64Case{"QUJDRA=", ""},      // not a multiple of 4
-                      Base64Case{"Q===", ""},         // three pads
-                      Base64Case{"====", ""},         // only pads
-                      Base64Case{"QU=D", ""},         // pad before data
-                      Base64Case{"QQ==QUJD", ""},     // pad in an inner group
-                      Base64Case{"QU J", ""},         // white space
-                      Base64Case{"QUJ\n", ""},        // line break
-                      Base64Case{"QU-_", ""}));       // URL alphabet is not accepted
+                      Base64Case{"QUJ", ""},       // shorter than 4
+                      Base64Case{"QUJDR", ""},     // not a multiple of 4
+                      Base64Case{"QUJDRA=", ""},   // not a multiple of 4
+                      Base64Case{"Q===", ""},      // three pads
+                      Base64Case{"====", ""},      // only pads
+                      Base64Case{"QU=D", ""},      // pad before data
+                      Base64Case{"QQ==QUJD", ""},  // pad in an inner group
+                      Base64Case{"QU J", ""},      // white space
+                      Base64Case{"QUJ\n", ""},     // line break
+                      Base64Case{"QU-_", ""}));    // URL alphabet is not accepted
 
 // 0x00 0x01, `ff` bytes 0xFF, 0x00, data: one block of `size` bytes.
 std::string Padded(size_t size, size_t ff, const std::string& data, uint8_t type = 1) {
@@ -95,7 +95,8 @@ SignedBlocks LoadSigned() {
         std::string kind, a, b, c;
         fields >> kind;
         if (kind == "key") {
-            if (!out.modulus.empty()) break;
+            if (!out.modulus.empty())
+                break;
             fields >> a >> out.exponent >> c;
             out.modulus = rulestest::FromHex(c);
         } else if (kind == "signed") {

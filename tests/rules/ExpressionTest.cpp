@@ -32,18 +32,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     MoreCases, Evaluate01Table,
-    ::testing::Values(EvalCase{L"", -1}, EvalCase{L"1", 1}, EvalCase{L"0", 0},
-                      EvalCase{L"~", -1}, EvalCase{L"&", -1}, EvalCase{L"1&", -1},
-                      EvalCase{L"&1", -1}, EvalCase{L"1&1", 1}, EvalCase{L"0|1", 1},
-                      EvalCase{L"1&0|1", 1}, EvalCase{L"0&(1|1)", 0}, EvalCase{L"((((1))))", 1},
-                      EvalCase{L"(1", -1}, EvalCase{L"1)", -1}, EvalCase{L")1(", -1},
-                      EvalCase{L"2", -1}, EvalCase{L" 1", -1}, EvalCase{L"1&~0", 1},
-                      EvalCase{L"~1&0", 0}, EvalCase{L"~1|1", 1}, EvalCase{L"~(1&0)|0", 1},
-                      EvalCase{L"0|0|0|1", 1}, EvalCase{L"1&1&1&0", 0}, EvalCase{L"1~", 0},
-                      EvalCase{L"~0~", 0}, EvalCase{L"11", -1}, EvalCase{L"1|", -1},
-                      EvalCase{L"|", -1}, EvalCase{L"1&&1", -1}, EvalCase{L"(1&0)|(0|1)", 1},
-                      EvalCase{L"~(1)&(~0)", 0}, EvalCase{L"(1)|x", -1}, EvalCase{L"0)(", 0},
-                      EvalCase{L"1|(0&", -1}, EvalCase{L"1|(0&)", -1}));
+    ::testing::Values(EvalCase{L"", -1}, EvalCase{L"1", 1}, EvalCase{L"0", 0}, EvalCase{L"~", -1},
+                      EvalCase{L"&", -1}, EvalCase{L"1&", -1}, EvalCase{L"&1", -1},
+                      EvalCase{L"1&1", 1}, EvalCase{L"0|1", 1}, EvalCase{L"1&0|1", 1},
+                      EvalCase{L"0&(1|1)", 0}, EvalCase{L"((((1))))", 1}, EvalCase{L"(1", -1},
+                      EvalCase{L"1)", -1}, EvalCase{L")1(", -1}, EvalCase{L"2", -1},
+                      EvalCase{L" 1", -1}, EvalCase{L"1&~0", 1}, EvalCase{L"~1&0", 0},
+                      EvalCase{L"~1|1", 1}, EvalCase{L"~(1&0)|0", 1}, EvalCase{L"0|0|0|1", 1},
+                      EvalCase{L"1&1&1&0", 0}, EvalCase{L"1~", 0}, EvalCase{L"~0~", 0},
+                      EvalCase{L"11", -1}, EvalCase{L"1|", -1}, EvalCase{L"|", -1},
+                      EvalCase{L"1&&1", -1}, EvalCase{L"(1&0)|(0|1)", 1}, EvalCase{L"~(1)&(~0)", 0},
+                      EvalCase{L"(1)|x", -1}, EvalCase{L"0)(", 0}, EvalCase{L"1|(0&", -1},
+                      EvalCase{L"1|(0&)", -1}));
 
 TEST(Evaluate01, VeryDeepParenthesesDoNotExhaustTheStack) {
     const size_t depth = 500000;

@@ -120,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoadConfigHttp, UnknownCompanyAndNoServer) {
     KInstallConfigMgr mgr;
     EXPECT_EQ(mgr.LoadConfig(999999, 12, 0), configcode::kNotFetched);
-    deploy::OverrideTextForTest(deploy::Text::ConfigUrl0, L"http://127.0.0.1:1/config/{cid}?t={time}");
+    deploy::OverrideTextForTest(deploy::Text::ConfigUrl0,
+                                L"http://127.0.0.1:1/config/{cid}?t={time}");
     EXPECT_EQ(mgr.LoadConfig(240, 12, 0), configcode::kNotFetched);
 }
 

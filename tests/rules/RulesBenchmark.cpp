@@ -53,19 +53,23 @@ int wmain(int argc, wchar_t** argv) {
     const Stats decode = Measure(rounds, [&] {
         RsaPublic k;
         k.Init(key.modulus, key.modulusSize, key.exponent);
-        if (DecodeConfigBody(body, k).size() != text.size()) std::abort();
+        if (DecodeConfigBody(body, k).size() != text.size())
+            std::abort();
     });
     const Stats parse = Measure(rounds, [&] {
         KInstallConfigMgr mgr;
-        if (mgr.LoadFromText(text) != 0) std::abort();
+        if (mgr.LoadFromText(text) != 0)
+            std::abort();
     });
     const Stats whole = Measure(rounds, [&] {
         KInstallConfigMgr mgr;
-        if (mgr.LoadFromBody(body, 0) != 0) std::abort();
+        if (mgr.LoadFromBody(body, 0) != 0)
+            std::abort();
     });
 
     KInstallConfigMgr mgr;
-    if (mgr.LoadFromBody(body, 0) != 0) return 1;
+    if (mgr.LoadFromBody(body, 0) != 0)
+        return 1;
     const char* expressions[] = {"1&~2|(3&4)", "~5|6&7", "(8|9)&(10|~11)&12", "13", "~14&~15"};
     const int calls = 10000;
     int holds = 0;
@@ -76,7 +80,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("base64+rsa decode : min %8.2f ms  median %8.2f ms\n", decode.min, decode.median);
     std::printf("xml parse + model : min %8.2f ms  median %8.2f ms\n", parse.min, parse.median);
     std::printf("LoadFromBody      : min %8.2f ms  median %8.2f ms\n", whole.min, whole.median);
-    std::printf("%d EvaluateCondition: min %8.2f ms  median %8.2f ms  (%.2f us per call, %d held)\n",
-                calls, evaluate.min, evaluate.median, 1000.0 * evaluate.median / calls, holds);
+    std::printf(
+        "%d EvaluateCondition: min %8.2f ms  median %8.2f ms  (%.2f us per call, %d held)\n", calls,
+        evaluate.min, evaluate.median, 1000.0 * evaluate.median / calls, holds);
     return 0;
 }

@@ -22,8 +22,7 @@ const std::set<int32_t> kLoadCodes = {configcode::kOk, configcode::kBadDocument,
 const std::set<int32_t> kConditionCodes = {configcode::kOk, configcode::kConditionFalse,
                                            configcode::kNotLoaded, configcode::kMalformed,
                                            configcode::kBadCharacter};
-const char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 
 std::string Mutate(std::string text, std::mt19937& rng, bool base64Only) {
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
@@ -34,16 +33,26 @@ std::string Mutate(std::string text, std::mt19937& rng, bool base64Only) {
     const int edits = 1 + static_cast<int>(pick(4));
     for (int e = 0; e < edits && !text.empty(); ++e) {
         switch (pick(6)) {
-        case 0: text[pick(text.size())] = randomChar(); break;
-        case 1: text.erase(pick(text.size()), 1 + pick(8)); break;
-        case 2: text.insert(pick(text.size()), 1 + pick(8), randomChar()); break;
-        case 3: text.resize(pick(text.size())); break;
-        case 4: {
-            const size_t at = pick(text.size());
-            text.insert(pick(text.size()), text.substr(at, 1 + pick(64)));
-            break;
-        }
-        default: text[pick(text.size())] ^= static_cast<char>(1 << pick(8)); break;
+            case 0:
+                text[pick(text.size())] = randomChar();
+                break;
+            case 1:
+                text.erase(pick(text.size()), 1 + pick(8));
+                break;
+            case 2:
+                text.insert(pick(text.size()), 1 + pick(8), randomChar());
+                break;
+            case 3:
+                text.resize(pick(text.size()));
+                break;
+            case 4: {
+                const size_t at = pick(text.size());
+                text.insert(pick(text.size()), text.substr(at, 1 + pick(64)));
+                break;
+            }
+            default:
+                text[pick(text.size())] ^= static_cast<char>(1 << pick(8));
+                break;
         }
     }
     return text;
@@ -59,7 +68,8 @@ TEST(Robustness, MutatedSignedBodies) {
         KInstallConfigMgr mgr;
         const int32_t code = mgr.LoadFromBody(mutated, 0);
         ASSERT_TRUE(kLoadCodes.count(code)) << "iteration " << i << " code " << code;
-        if (code == configcode::kOk) ++loaded;
+        if (code == configcode::kOk)
+            ++loaded;
     }
     // Whole-block damage is the common case; nothing more to assert about the mix.
     RecordProperty("loaded", loaded);
@@ -93,7 +103,8 @@ TEST(Robustness, MutatedDocuments) {
         const int32_t code = mgr.LoadFromText(mutated);
         ASSERT_TRUE(code == configcode::kOk || code == configcode::kBadDocument)
             << "iteration " << i;
-        if (code != configcode::kOk) continue;
+        if (code != configcode::kOk)
+            continue;
         ASSERT_NE(mgr.CompanyNode(), nullptr);
         ASSERT_TRUE(mgr.CompanyNode()->IsValid());
         for (const auto& [id, node] : mgr.CompanyNode()->m_trynos) {
@@ -114,7 +125,8 @@ TEST(Robustness, RandomConditionExpressions) {
     const char alphabet[] = "&|~()0123456789 a\x80";
     std::mt19937 rng(99);
     for (int i = 0; i < 3000; ++i) {
-        const size_t length = std::uniform_int_distribution<size_t>(0, i % 50 == 0 ? 4000 : 40)(rng);
+        const size_t length =
+            std::uniform_int_distribution<size_t>(0, i % 50 == 0 ? 4000 : 40)(rng);
         std::string text(length, '1');
         for (char& c : text) c = alphabet[rng() % (sizeof(alphabet) - 1)];
         ASSERT_TRUE(kConditionCodes.count(mgr.EvaluateCondition(text))) << text;

@@ -8,7 +8,9 @@ namespace rulestest {
 
 namespace {
 int64_t g_fakeNow = 0;
-int64_t FakeNow() { return g_fakeNow; }
+int64_t FakeNow() {
+    return g_fakeNow;
+}
 }  // namespace
 
 std::string ReadGenerated(const std::string& name) {
@@ -36,7 +38,9 @@ ScratchRegKey::ScratchRegKey(const std::wstring& name, HKEY root)
         ::RegCloseKey(key);
 }
 
-ScratchRegKey::~ScratchRegKey() { ::RegDeleteTreeW(m_hRoot, m_strPath.c_str()); }
+ScratchRegKey::~ScratchRegKey() {
+    ::RegDeleteTreeW(m_hRoot, m_strPath.c_str());
+}
 
 bool ScratchRegKey::SetString(const wchar_t* name, const std::wstring& value, DWORD type) {
     return ::RegSetKeyValueW(m_hRoot, m_strPath.c_str(), name, type, value.c_str(),
@@ -59,6 +63,8 @@ void SetFakeNow(int64_t seconds) {
     torva::SetClockForTest(&FakeNow);
 }
 
-void UseSystemClock() { torva::SetClockForTest(nullptr); }
+void UseSystemClock() {
+    torva::SetClockForTest(nullptr);
+}
 
 }  // namespace rulestest

@@ -23,7 +23,8 @@ public:
     CountingLeaf(int32_t id, bool answer, int* calls)
         : ICheckLeaf(id), m_bAnswer(answer), m_pCalls(calls) {}
     int32_t Check() override {
-        if (m_pCalls) ++*m_pCalls;
+        if (m_pCalls)
+            ++*m_pCalls;
         return m_bAnswer ? 1 : 0;
     }
 

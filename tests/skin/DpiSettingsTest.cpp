@@ -528,13 +528,12 @@ TEST_F(DpiSettingsTest, TheBuildScalesByDefaultAndTheFileStillOverrides) {
     VxDpiSettings settings(deployed, m_fake.Make());
     EXPECT_TRUE(settings.IsSupportedProcess());
     EXPECT_TRUE(settings.IsScalingEnabled());
-    for (const auto& [dpi, scale] : {std::pair{96, 1.0f}, std::pair{120, 1.25f},
-                                     std::pair{144, 1.5f}, std::pair{192, 2.0f}}) {
+    for (const auto& [dpi, scale] :
+         {std::pair{96, 1.0f}, std::pair{120, 1.25f}, std::pair{144, 1.5f}, std::pair{192, 2.0f}}) {
         EXPECT_FLOAT_EQ(scale, VxDpiSettings::ChooseScale(settings.GetSupportRates(), dpi));
     }
     // No settings file: the build's defaults stand.
-    const VxDpiConfig read =
-        VxDpiSettings::ReadConfig(VxDpiSettings::SettingsFilePath(), deployed);
+    const VxDpiConfig read = VxDpiSettings::ReadConfig(VxDpiSettings::SettingsFilePath(), deployed);
     EXPECT_EQ(1, read.nSwitch);
     EXPECT_EQ(L"*", read.strSupportProcess);
 }

@@ -95,10 +95,10 @@ protected:
         ASSERT_TRUE(m_dialog.LoadLayoutDocument(kLayout));
         m_hWnd = m_dialog.Create(nullptr);
         ASSERT_NE(m_hWnd, nullptr);
-        m_hEdit = ::CreateWindowExW(0, L"EDIT", L"folder", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
-                                    0, 10, 10, m_hWnd,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)),
-                                    ::GetModuleHandleW(nullptr), nullptr);
+        m_hEdit =
+            ::CreateWindowExW(0, L"EDIT", L"folder", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10,
+                              10, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)),
+                              ::GetModuleHandleW(nullptr), nullptr);
         // The place-holder moves the edit when the layout is arranged again.
         ::SetWindowPos(m_hWnd, nullptr, 100, 100, 400, 300, SWP_NOZORDER | SWP_SHOWWINDOW);
         ::SetForegroundWindow(m_hWnd);
@@ -202,8 +202,8 @@ TEST_F(FocusAccess, SpaceAndEnterClickTheFocusedElementAsTheMouseDoes) {
         UINT id;
         WPARAM vk;
     };
-    for (const Case& c : {Case{10, VK_SPACE}, Case{10, VK_RETURN}, Case{15, VK_SPACE},
-                          Case{30, VK_RETURN}}) {
+    for (const Case& c :
+         {Case{10, VK_SPACE}, Case{10, VK_RETURN}, Case{15, VK_SPACE}, Case{30, VK_RETURN}}) {
         ASSERT_TRUE(m_dialog.FocusElement(c.id));
         const int before = m_dialog.Commands(c.id);
         EXPECT_TRUE(m_dialog.Key(WM_KEYDOWN, c.vk));
@@ -335,8 +335,7 @@ protected:
         FocusAccess::SetUp();
         ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(m_hWnd, static_cast<DWORD>(OBJID_CLIENT),
-                                                     __uuidof(IAccessible),
-                                                     m_root.put_void()));
+                                                     __uuidof(IAccessible), m_root.put_void()));
         ASSERT_TRUE(m_root);
     }
     void TearDown() override {
@@ -355,10 +354,14 @@ TEST_F(FocusAccessObjects, TheTreeNamesEveryShownElementWithItsRole) {
         long role;
     };
     const Expected expected[] = {
-        {L"Close window", ROLE_SYSTEM_PUSHBUTTON}, {L"Go", ROLE_SYSTEM_PUSHBUTTON},
-        {L"Terms", ROLE_SYSTEM_LINK},              {L"Plain words", ROLE_SYSTEM_STATICTEXT},
-        {L"Progress", ROLE_SYSTEM_PROGRESSBAR},    {L"Remember", ROLE_SYSTEM_CHECKBUTTON},
-        {L"B", ROLE_SYSTEM_RADIOBUTTON},           {L"Cancel it", ROLE_SYSTEM_PUSHBUTTON},
+        {L"Close window", ROLE_SYSTEM_PUSHBUTTON},
+        {L"Go", ROLE_SYSTEM_PUSHBUTTON},
+        {L"Terms", ROLE_SYSTEM_LINK},
+        {L"Plain words", ROLE_SYSTEM_STATICTEXT},
+        {L"Progress", ROLE_SYSTEM_PROGRESSBAR},
+        {L"Remember", ROLE_SYSTEM_CHECKBUTTON},
+        {L"B", ROLE_SYSTEM_RADIOBUTTON},
+        {L"Cancel it", ROLE_SYSTEM_PUSHBUTTON},
     };
     for (const Expected& e : expected) {
         const AccItem* item = Find(items, e.name);
@@ -487,9 +490,9 @@ void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LON
 // What a screen reader hears: the element's event, resolved to its object.
 TEST_F(FocusAccessObjects, EventsNameTheElementTheyConcern) {
     g_heard.clear();
-    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr,
-                                           &OnWinEvent, ::GetCurrentProcessId(), 0,
-                                           WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook =
+        ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_VALUECHANGE, nullptr, &OnWinEvent,
+                          ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     m_dialog.Key(WM_KEYDOWN, VK_TAB);
     m_dialog.SetElementText(13, L"80%");
@@ -525,9 +528,9 @@ TEST_F(FocusAccessObjects, EventsNameTheElementTheyConcern) {
             torva::ComPtr<IAccessible> object;
             VARIANT child;
             ::VariantInit(&child);
-            ASSERT_EQ(S_OK, ::AccessibleObjectFromEvent(heard.hwnd, static_cast<DWORD>(heard.object),
-                                                        static_cast<DWORD>(heard.child),
-                                                        object.put(), &child));
+            ASSERT_EQ(S_OK, ::AccessibleObjectFromEvent(
+                                heard.hwnd, static_cast<DWORD>(heard.object),
+                                static_cast<DWORD>(heard.child), object.put(), &child));
             EXPECT_EQ(want.name, Describe(object.get(), child.lVal).name);
             break;
         }

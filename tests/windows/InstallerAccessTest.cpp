@@ -218,8 +218,7 @@ TEST_F(InstallerAccessTest, TheWholeInstallWithTheKeyboardAlone) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(Keys("Tab"));
     gui::Screenshot(hwnd, "a11y-02-focus-on-settings-toggle");
     ASSERT_TRUE(Keys("space"));
-    EXPECT_TRUE(
-        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000))
+    EXPECT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000))
         << "Space on the settings toggle did not open the settings";
     // The folder edit, browse, then the three check boxes; the second one off and on.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(Keys("Tab"));
@@ -288,9 +287,12 @@ TEST_F(InstallerAccessTest, ScreenReaderReadsTheStartPageFollowsTabAndStartsTheI
         long role;
     };
     const Expected expected[] = {
-        {L"同意并安装", ROLE_SYSTEM_PUSHBUTTON}, {L"不同意", ROLE_SYSTEM_PUSHBUTTON},
-        {L"《用户协议》", ROLE_SYSTEM_LINK},     {L"《隐私说明》", ROLE_SYSTEM_LINK},
-        {L"关闭", ROLE_SYSTEM_PUSHBUTTON},       {L"最小化", ROLE_SYSTEM_PUSHBUTTON},
+        {L"同意并安装", ROLE_SYSTEM_PUSHBUTTON},
+        {L"不同意", ROLE_SYSTEM_PUSHBUTTON},
+        {L"《用户协议》", ROLE_SYSTEM_LINK},
+        {L"《隐私说明》", ROLE_SYSTEM_LINK},
+        {L"关闭", ROLE_SYSTEM_PUSHBUTTON},
+        {L"最小化", ROLE_SYSTEM_PUSHBUTTON},
         {L"TorvaPDF安装程序", ROLE_SYSTEM_STATICTEXT},
     };
     for (const Expected& e : expected)
@@ -339,7 +341,8 @@ TEST_F(InstallerAccessTest, ScreenReaderNamesTheFolderEditThatTakesTheFocus) {
                                                  __uuidof(IAccessible), root.put_void()));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(Keys("Tab"));
     ASSERT_TRUE(Keys("space"));
-    ASSERT_TRUE(gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
+    ASSERT_TRUE(
+        gui::WaitFor([&] { return ClientHeight(hwnd) == kHeight + kSettingsHeight; }, 3000));
     ASSERT_TRUE(Keys("Tab"));
     const std::wstring name = L"安装位置";
     EXPECT_TRUE(gui::WaitFor([&] { return FocusName(root.get()) == name; }, 3000))
@@ -362,17 +365,17 @@ protected:
     void SetUp() override {
         InstallerGuiFixture::SetUp();
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0,
-                                                   nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                                   nullptr));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                                    KEY_ALL_ACCESS, nullptr, &key, nullptr));
         m_key.reset(key);
         DWORD size = sizeof(m_dwOld);
         m_bHadOld = ::RegQueryValueExW(key, L"LogPixels", nullptr, nullptr,
                                        reinterpret_cast<BYTE*>(&m_dwOld), &size) == ERROR_SUCCESS;
         const DWORD dpi = static_cast<DWORD>(GetParam());
-        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key, L"LogPixels", 0, REG_DWORD,
-                                                  reinterpret_cast<const BYTE*>(&dpi),
-                                                  sizeof(dpi)));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  ::RegSetValueExW(key, L"LogPixels", 0, REG_DWORD,
+                                   reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)));
     }
     void TearDown() override {
         if (m_key) {
@@ -420,8 +423,9 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
     ::GetWindowRect(hwnd, &rcWindow);
     const int screenBottom = ::GetSystemMetrics(SM_CYSCREEN);
     if (rcWindow.bottom > screenBottom) {
-        ::SetWindowPos(hwnd, nullptr, rcWindow.left, screenBottom - (rcWindow.bottom - rcWindow.top),
-                       0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(hwnd, nullptr, rcWindow.left,
+                       screenBottom - (rcWindow.bottom - rcWindow.top), 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // The grown area shows the panel's background left of the edit, and no
     // element repainted since the growth has lost its pixels.
@@ -436,8 +440,8 @@ TEST_P(InstallerDpiTest, StartSettingsAndProgressAtTheScreensScale) {
     ASSERT_TRUE(WaitForReport(kDownloadFinished, kDownloadWaitMs)) << "no download";
     gui::ClickAt(hwnd, Scaled(340), Scaled(298));
     // The install button gone, the bar's track left of where it stood.
-    EXPECT_TRUE(gui::WaitFor(
-        [&] { return gui::PixelAt(hwnd, Scaled(340), Scaled(298)) == kWhite; }, 10000))
+    EXPECT_TRUE(
+        gui::WaitFor([&] { return gui::PixelAt(hwnd, Scaled(340), Scaled(298)) == kWhite; }, 10000))
         << "the start page stayed after the install button";
     const RECT bar{Scaled(50), Scaled(kProgressBar.top), Scaled(220),
                    Scaled(kProgressBar.bottom) + 1};

@@ -29,7 +29,8 @@ TEST(SystemElevationShell, RunasStartsTheProgramWithItsParameters) {
         L"/cid:240 /fast_install /install_path:\"C:\\Program Files\\pdf reader\\\" "
         L"/associate:1 /associateconverter:0 /associateebook:1";
 
-    ASSERT_EQ(GetElevationShell().RunElevated(stub, parameters, nullptr), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(GetElevationShell().RunElevated(stub, parameters, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
 
     // The stand-in appends its command line and a line end to torvapdf_log.txt.
     const std::wstring log = dir + L"\\torvapdf_log.txt";

@@ -9,8 +9,8 @@ namespace testchannel {
 
 // How the packets of a channel behave.
 struct PacketOptions {
-    std::string strQuery;   // switches of the packet service ("rate=20000": a slow download)
-    bool bFailing = false;  // the packets run but register no product: the install fails
+    std::string strQuery;      // switches of the packet service ("rate=20000": a slow download)
+    bool bFailing = false;     // the packets run but register no product: the install fails
     std::string strWaitWhile;  // the first packet's run lasts while this file exists
     bool bCityCheck = false;   // the try node's condition asks the city lookup service
 };

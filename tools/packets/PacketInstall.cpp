@@ -15,7 +15,8 @@ constexpr wchar_t kUninstallerExe[] = L"uninst.exe";
 constexpr wchar_t kLogFile[] = L"packet_log.txt";
 
 std::wstring WithSlash(std::wstring folder) {
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
     return folder;
 }
 
@@ -27,18 +28,19 @@ void CreateFolderTree(const std::wstring& folder) {
 }
 
 bool WriteBytes(const std::wstring& path, const void* data, DWORD size, bool append) {
-    torva::unique_hfile file(::CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE,
-                                           FILE_SHARE_READ, nullptr,
-                                           append ? OPEN_ALWAYS : CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
+    torva::unique_hfile file(::CreateFileW(
+        path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
     DWORD written = 0;
     return ::WriteFile(file.get(), data, size, &written, nullptr) && written == size;
 }
 
 bool ExtractProduct(HMODULE self, const std::wstring& target) {
     HRSRC found = ::FindResourceW(self, MAKEINTRESOURCEW(IDR_STANDIN_PRODUCT), RT_RCDATA);
-    if (!found) return false;
+    if (!found)
+        return false;
     HGLOBAL loaded = ::LoadResource(self, found);
     const void* data = loaded ? ::LockResource(loaded) : nullptr;
     const DWORD size = ::SizeofResource(self, found);
@@ -61,7 +63,8 @@ bool RegisterProduct(const std::wstring& key, const std::wstring& uninstaller) {
 bool FindSwitchValue(const std::wstring& params, const std::wstring& name, std::wstring& value) {
     const std::wstring key = L"/" + name + L":";
     const size_t at = params.find(key);
-    if (at == std::wstring::npos) return false;
+    if (at == std::wstring::npos)
+        return false;
     size_t start = at + key.size();
     wchar_t end = L' ';
     if (start < params.size() && params[start] == L'"') {
@@ -80,14 +83,16 @@ PacketRequest ParsePacketParams(const std::wstring& params) {
         request.strUninstallKey = deploy::GetText(deploy::Text::UninstallKey);
     request.bRegister = params.find(L"/noregister") == std::wstring::npos;
     std::wstring result;
-    if (FindSwitchValue(params, L"result", result)) request.nResult = torva::LeadingInt(result);
+    if (FindSwitchValue(params, L"result", result))
+        request.nResult = torva::LeadingInt(result);
     FindSwitchValue(params, L"waitwhile", request.strWaitWhile);
     return request;
 }
 
 int RunPacketInstall(HMODULE self, const wchar_t* kind, const std::wstring& params) {
     const PacketRequest request = ParsePacketParams(params);
-    if (request.strInstallPath.empty()) return -1;
+    if (request.strInstallPath.empty())
+        return -1;
     const std::wstring folder = WithSlash(request.strInstallPath);
     CreateFolderTree(folder.substr(0, folder.size() - 1));
 
@@ -104,8 +109,10 @@ int RunPacketInstall(HMODULE self, const wchar_t* kind, const std::wstring& para
     const std::string line = torva::WideToUtf8(std::wstring(kind) + L": " + params) + "\r\n";
     WriteBytes(folder + kLogFile, line.data(), static_cast<DWORD>(line.size()), true);
 
-    if (!ExtractProduct(self, folder + kProductExe)) return -1;
-    if (!ExtractProduct(self, folder + kUninstallerExe)) return -1;
+    if (!ExtractProduct(self, folder + kProductExe))
+        return -1;
+    if (!ExtractProduct(self, folder + kUninstallerExe))
+        return -1;
     if (request.bRegister && !RegisterProduct(request.strUninstallKey, folder + kUninstallerExe))
         return -1;
     return request.nResult;

@@ -8,11 +8,11 @@
 #include <string>
 
 struct PacketRequest {
-    std::wstring strInstallPath;  // "/installpath:" value, without quotes
-    std::wstring strUninstallKey; // "/uninstkey:" value, else the product's own key
-    bool bRegister = true;        // "/noregister" leaves no uninstall entry
-    int nResult = 0;              // "/result:N": exit code or return value
-    std::wstring strWaitWhile;    // "/waitwhile:": the run lasts while this file exists
+    std::wstring strInstallPath;   // "/installpath:" value, without quotes
+    std::wstring strUninstallKey;  // "/uninstkey:" value, else the product's own key
+    bool bRegister = true;         // "/noregister" leaves no uninstall entry
+    int nResult = 0;               // "/result:N": exit code or return value
+    std::wstring strWaitWhile;     // "/waitwhile:": the run lasts while this file exists
 };
 
 // Value of `/name:` — quoted values run to the next quote, others to the next space.

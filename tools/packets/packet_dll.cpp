@@ -14,7 +14,8 @@ HMODULE g_self = nullptr;
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) g_self = instance;
+    if (reason == DLL_PROCESS_ATTACH)
+        g_self = instance;
     return TRUE;
 }
 

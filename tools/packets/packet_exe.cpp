@@ -24,7 +24,8 @@ std::wstring ParameterString(const wchar_t* commandLine) {
         const size_t space = line.find(L' ');
         start = space == std::wstring::npos ? line.size() : space;
     }
-    if (start < line.size() && line[start] == L' ') ++start;
+    if (start < line.size() && line[start] == L' ')
+        ++start;
     return line.substr(start);
 }
 

@@ -41,12 +41,12 @@ struct RoleName {
 };
 
 const RoleName kAccRoles[] = {
-    {"button", ROLE_SYSTEM_PUSHBUTTON},   {"link", ROLE_SYSTEM_LINK},
-    {"check", ROLE_SYSTEM_CHECKBUTTON},   {"radio", ROLE_SYSTEM_RADIOBUTTON},
-    {"text", ROLE_SYSTEM_STATICTEXT},     {"progressbar", ROLE_SYSTEM_PROGRESSBAR},
-    {"graphic", ROLE_SYSTEM_GRAPHIC},     {"grouping", ROLE_SYSTEM_GROUPING},
-    {"alert", ROLE_SYSTEM_ALERT},         {"list", ROLE_SYSTEM_LIST},
-    {"listitem", ROLE_SYSTEM_LISTITEM},   {"pane", ROLE_SYSTEM_PANE},
+    {"button", ROLE_SYSTEM_PUSHBUTTON}, {"link", ROLE_SYSTEM_LINK},
+    {"check", ROLE_SYSTEM_CHECKBUTTON}, {"radio", ROLE_SYSTEM_RADIOBUTTON},
+    {"text", ROLE_SYSTEM_STATICTEXT},   {"progressbar", ROLE_SYSTEM_PROGRESSBAR},
+    {"graphic", ROLE_SYSTEM_GRAPHIC},   {"grouping", ROLE_SYSTEM_GROUPING},
+    {"alert", ROLE_SYSTEM_ALERT},       {"list", ROLE_SYSTEM_LIST},
+    {"listitem", ROLE_SYSTEM_LISTITEM}, {"pane", ROLE_SYSTEM_PANE},
 };
 
 long SystemRole(VxAccRole role) {
@@ -104,8 +104,7 @@ bool Shown(IVxAccessibleSite& site, const CVxWindow* element) {
     return site.AccFocus().IsShown(element);
 }
 
-void CollectChildren(IVxAccessibleSite& site, const CVxDialog* container,
-                     std::vector<Entry>& out) {
+void CollectChildren(IVxAccessibleSite& site, const CVxDialog* container, std::vector<Entry>& out) {
     if (!container)
         return;
     for (size_t i = 0; i < container->ChildCount(); ++i) {
@@ -465,8 +464,7 @@ public:
                                 end);
         }
         if (direction != NAVDIR_NEXT && direction != NAVDIR_PREVIOUS)
-            return m_nElement == 0 && m_std ? m_std->accNavigate(direction, start, end)
-                                            : E_NOTIMPL;
+            return m_nElement == 0 && m_std ? m_std->accNavigate(direction, start, end) : E_NOTIMPL;
         if (m_nElement == 0)
             return m_std ? m_std->accNavigate(direction, start, end) : S_FALSE;
         const CVxWindow* element = Element();
@@ -731,8 +729,8 @@ std::wstring NameOf(const CVxWindow* element) {
     if (!element->GetText().empty())
         return element->GetText();
     std::wstring text;
-    if (IsClickable(element) || (element->IsContainer() &&
-                                 static_cast<const CVxDialog*>(element)->OnlyDrawChild()))
+    if (IsClickable(element) ||
+        (element->IsContainer() && static_cast<const CVxDialog*>(element)->OnlyDrawChild()))
         CollectText(element, text);
     if (!text.empty())
         return text;

@@ -103,12 +103,12 @@ private:
     IVxMouseSite& m_site;
     const VxLayout& m_layout;
     VxHandle m_nFocused = 0;
-    HWND m_hSavedChild = nullptr;   // the child window that had the focus at deactivation
-    VxHandle m_nKeyPressed = 0;     // Space held down on this element
-    bool m_bSettingFocus = false;   // our own SetFocus: WM_SETFOCUS needs no choice
-    bool m_bChosen = false;         // a first focus was given
-    bool m_bDeliberate = false;     // ... and one by the user or the owner since
-    bool m_bInitialising = false;   // FocusInitial is choosing
+    HWND m_hSavedChild = nullptr;  // the child window that had the focus at deactivation
+    VxHandle m_nKeyPressed = 0;    // Space held down on this element
+    bool m_bSettingFocus = false;  // our own SetFocus: WM_SETFOCUS needs no choice
+    bool m_bChosen = false;        // a first focus was given
+    bool m_bDeliberate = false;    // ... and one by the user or the owner since
+    bool m_bInitialising = false;  // FocusInitial is choosing
     bool m_bCueHidden = true;
     UINT m_nDefaultId = IDOK;
     UINT m_nCancelId = IDCANCEL;

@@ -330,8 +330,8 @@ std::wstring VxDpiSettings::EmbeddedImageType(float rate) {
 
 bool VxDpiSettings::HasEmbeddedImage(UINT id, float rate) {
     HMODULE self = ::GetModuleHandleW(nullptr);
-    return ::FindResourceW(self, MAKEINTRESOURCEW(id & 0xFFFF),
-                           EmbeddedImageType(rate).c_str()) != nullptr;
+    return ::FindResourceW(self, MAKEINTRESOURCEW(id & 0xFFFF), EmbeddedImageType(rate).c_str()) !=
+           nullptr;
 }
 
 bool VxDpiSettings::LoadEmbeddedImage(UINT id, float rate, std::string& bytes) {
