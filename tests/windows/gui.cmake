@@ -21,3 +21,19 @@ target_compile_definitions(test_windows_gui PRIVATE
   TORVA_SETUP_EXE="$<TARGET_FILE:setup>")
 add_dependencies(test_windows_gui setup packet_exe packet_dll torvapdf)
 set_tests_properties(windows_gui PROPERTIES RESOURCE_LOCK "packet_service;display" TIMEOUT 900)
+
+# The end-of-session case with packets running drives the main window in this
+# test process to the product's start; the window tests after it in the same
+# process then found the start page's install button in another state (focus
+# cue), while each passes in a process of its own. Until that is understood,
+# the case runs in a test process of its own.
+set_property(TEST windows_gui APPEND PROPERTY ENVIRONMENT
+  "GTEST_FILTER=-MainWindowInProcessTest.SessionEndingWhileThePacketsRunIsHeldBack")
+add_test(NAME windows_gui_session_held COMMAND test_windows_gui --gtest_color=no
+  --gtest_filter=MainWindowInProcessTest.SessionEndingWhileThePacketsRunIsHeldBack)
+foreach(_prop ENVIRONMENT FIXTURES_REQUIRED LABELS)
+  get_test_property(windows_gui ${_prop} _value)
+  set_property(TEST windows_gui_session_held PROPERTY ${_prop} "${_value}")
+endforeach()
+set_tests_properties(windows_gui_session_held PROPERTIES
+  RESOURCE_LOCK "packet_service;display" TIMEOUT 300)
