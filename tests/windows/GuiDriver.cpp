@@ -153,21 +153,27 @@ bool AnyVisibleWindow(DWORD pid) {
     return FindVisibleWindow(pid, 0, 0) != nullptr;
 }
 
+namespace {
+struct TopLevelSearch {
+    DWORD pid;
+    int count;
+};
+
+// A named callback: the i686 target's window enumeration takes a stdcall
+// function, which a lambda does not convert to.
+BOOL CALLBACK CountOwnedWindow(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == search->pid)
+        ++search->count;
+    return TRUE;
+}
+}  // namespace
+
 int CountTopLevelWindows(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        int count;
-    } search = {pid, 0};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(hwnd, &owner);
-            if (owner == s->pid)
-                ++s->count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TopLevelSearch search = {pid, 0};
+    ::EnumWindows(CountOwnedWindow, reinterpret_cast<LPARAM>(&search));
     return search.count;
 }
 
